@@ -1,0 +1,33 @@
+// Screen and pixel primitives: the mode 13h frame buffer, video mode switch, draw modes, pixels, lines,
+// boxes, bevelled panels, the palette and clearing. Only the toolkit, the margin animation and the
+// credits screen write to vmem directly.
+#pragma once
+
+#include <cstdint>
+
+// The frame buffer: pixel (x, y) is vmem[y * 320 + x].
+extern unsigned char *const vmem;
+
+// Draw modes shared by every drawing routine; any other value draws nothing.
+enum : int8_t {
+  mode_copy = 0,
+  mode_xor = 1,
+  mode_or = 2,
+  mode_and = 3,
+  mode_transparent = 4, // skips colour 0 (box: outline only)
+  mode_fillempty = 5,   // writes only where the screen is 0
+  mode_add = 6,
+};
+
+void initscrn(int8_t mode);
+uint8_t csmode();
+void putpixel(int16_t x, int16_t y, uint8_t colour, int8_t mode);
+// The pixel at (x, y), or 0 outside the screen.
+int8_t getpixel(int16_t x, int16_t y);
+void line(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t colour, int8_t mode);
+// Corners clamped onto the screen, in either order; mode 4 draws the outline in copy mode.
+void box(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour, int8_t mode);
+// The bevelled grey panel: light top and left (23), dark bottom and right (17), inside 20.
+void menubox(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+void palette(int16_t c, int8_t r, int8_t g, int8_t b);
+void cls();
