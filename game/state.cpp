@@ -1,0 +1,91 @@
+// The game's globals and sprite set, with their initial values; see state.h.
+#include "game/state.h"
+
+#include <new>
+
+#include "game/loop.h"
+#include "gfx/picture.h"
+
+brickclass brick[maxbricks];
+ballclass ball[maxballs];
+shotclass shot[maxshots];
+
+uint32_t score = 0;
+int8_t lives = 0;
+int16_t current_level = 0;
+int8_t numlevels = 0;
+int8_t quitting = 0;
+int16_t dead = 0;
+int16_t numbricks = 0;
+int16_t breakables = 0;
+int16_t pill_probabillity = 0;
+int16_t brickchanged = -1;
+int8_t numballs = 0;
+int8_t ballspeed = 5;
+int16_t attatched = 0;
+int16_t stickyball = 0;
+int8_t fireball = 0;
+int16_t gotguns = 0;
+int16_t newballxi = 0;
+int16_t padx = 0, pady = 0, xpadsize = 0;
+int8_t widepad = 0;
+int8_t padpic = 0;
+int16_t padmoved = 0;
+int16_t bp = 0;
+int16_t cycle = 0;
+int8_t pilltype = -1;
+int8_t pillpictype = 0;
+int16_t pillx = 0, pilly = 0;
+int8_t numshots = 0;
+int8_t nocando = 0;
+
+gameloopstate loop = {};
+
+unsigned char ballpic[6][ballpicsize];
+unsigned char pad[2][padpicsize];
+unsigned char *brickpic[10];
+unsigned char *pill[8];
+unsigned char shotpic[shotpicsize];
+unsigned char backg[backgsize];
+
+const char *const pillfile[8] = {"pill7.pic", "pill3.pic", "pill5.pic", "pill6.pic",
+                                 "pill1.pic", "pill8.pic", "pill2.pic", "pill4.pic"};
+const char *const ballfile[6] = {"ball1.pic", "ball2.pic", "ball3.pic", "ball4.pic", "ball5.pic", "ball6.pic"};
+// Types 7, 8 and 9 (one, two and three hits) share one picture, loaded into three blocks.
+const char *const brickfile[10] = {"brick1.pic", "brick3.pic", "brick4.pic", "brick5.pic", "brick6.pic",
+                                   "brick7.pic", "brick8.pic", "brick2.pic", "brick2.pic", "brick2.pic"};
+const char *const padfile[2] = {"pad1.pic", "pad2.pic"};
+const char *const shotfile = "shot.pic";
+
+static unsigned char *newblock() {
+  unsigned char *b = new (std::nothrow) unsigned char[blockpicsize]();
+  if (b == nullptr) nocando = 1;
+  return b;
+}
+
+void alloc_picture_blocks() {
+  for (auto &b : brickpic) b = newblock();
+  for (auto &b : pill) b = newblock();
+}
+
+void free_picture_blocks() {
+  for (auto &b : pill) {
+    delete[] b;
+    b = nullptr;
+  }
+  for (auto &b : brickpic) {
+    delete[] b;
+    b = nullptr;
+  }
+}
+
+bool load_pictures() {
+  bool ok = true;
+  for (int i = 0; i < 8; i++) ok = pill[i] != nullptr && loadpic(pill[i], blockpicsize, pillfile[i]) && ok;
+  for (int i = 0; i < 6; i++) ok = loadpic(ballpic[i], ballpicsize, ballfile[i]) && ok;
+  for (int i = 0; i < 10; i++)
+    ok = brickpic[i] != nullptr && loadpic(brickpic[i], blockpicsize, brickfile[i]) && ok;
+  for (int i = 0; i < 2; i++) ok = loadpic(pad[i], padpicsize, padfile[i]) && ok;
+  ok = loadpic(shotpic, shotpicsize, shotfile) && ok;
+  return ok;
+}
