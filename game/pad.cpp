@@ -1,0 +1,36 @@
+// The pad: shape, erase, draw and mouse control.
+#include "game/pad.h"
+
+#include "game/state.h"
+#include "gfx/picture.h"
+#include "input/mouse.h"
+
+void erase_pad() {
+  int ph = static_cast<int8_t>(pad[padpic][1]);
+  erase(padx, pady, padx + xpadsize - 1, pady + ph - 1, 0, 0, backg);
+}
+
+void draw_pad() {
+  int pw = static_cast<int8_t>(pad[padpic][0]);
+  for (int k = 0; k <= widepad; k++) put(padx + k * (pw - 3), pady, pad[padpic], 4);
+}
+
+void clamp_padx() {
+  // Worked out in int: a big jump of the mouse must not wrap the 16-bit padx before it is limited.
+  int x = padx;
+  if (x > 189 - xpadsize) x = 189 - xpadsize;
+  if (x < 29) x = 29;
+  padx = static_cast<int16_t>(x);
+}
+
+void handle_pad() {
+  readmousediff();
+  if (mousediff.x == 0) return;
+  padmoved = 1;
+  erase_pad();
+  int x = padx + mousediff.x;
+  if (x > 189 - xpadsize) x = 189 - xpadsize;
+  if (x < 29) x = 29;
+  padx = static_cast<int16_t>(x);
+  draw_pad();
+}

@@ -1,0 +1,13 @@
+// The pad: its shape (copies of the pad picture side by side), erasing and drawing it, and following
+// the mouse. Reads and writes padx, padmoved and the screen; the capsules use erase_pad and draw_pad.
+#pragma once
+
+// Refills the pad's rectangle (padx, pady) to (padx + xpadsize - 1, pady + ph - 1), ph the height of
+// pad picture padpic, from the level's background.
+void erase_pad();
+// Draws the pad shape: widepad + 1 copies of pad picture padpic, copy k at padx + k * (pw - 3).
+void draw_pad();
+// Keeps padx within 29 .. 189 - xpadsize; the right limit first, so a too wide pad ends at 29.
+void clamp_padx();
+// Moves the pad by the mouse's sideways motion since the last call and redraws it; sets padmoved.
+void handle_pad();
