@@ -1,0 +1,126 @@
+#include "frontend/highscore.h"
+
+#include "frontend/textbox.h"
+#include "game/state.h"
+#include "gfx/font.h"
+#include "gfx/screen.h"
+#include "gfx/text.h"
+#include "input/keyboard.h"
+#include "input/mouse.h"
+#include "input/timer.h"
+#include "platform/pc.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr int numstars = 200;
+
+struct starfield {
+  int16_t starx[numstars], stary[numstars], starz[numstars];
+};
+
+bool inpanel(const hspanel &p, int x, int y) { return x >= p.x1 && x <= p.x2 && y >= p.y1 && y <= p.y2; }
+
+// One step of the star field: every star due at this tally moves down one row and drifts right, fastest
+// at mid-screen; a star never draws over the panel.
+void movestars(starfield &s, int tally, const hspanel &p) {
+  for (int i = 0; i < numstars; i++) {
+    if (tally % (s.starz[i] + 1) != 0) continue;
+    if (!inpanel(p, s.starx[i], s.stary[i])) putpixel(s.starx[i], s.stary[i], 0, mode_copy);
+    s.stary[i]++;
+    int drift = (100 - s.stary[i]) / 10;
+    if (drift < 0) drift = -drift;
+    s.starx[i] = static_cast<int16_t>(s.starx[i] + 10 - drift);
+    if (s.starx[i] >= 320) s.starx[i] = static_cast<int16_t>(s.starx[i] % 320);
+    if (s.starx[i] < 0) s.starx[i] = static_cast<int16_t>(s.starx[i] + 320);
+    if (s.stary[i] > 199) {
+      s.stary[i] = 0;
+      s.starx[i] = static_cast<int16_t>(rnd() % 320);
+      s.starz[i] = static_cast<int16_t>(rnd() % 10);
+    }
+    if (!inpanel(p, s.starx[i], s.stary[i]))
+      putpixel(s.starx[i], s.stary[i], static_cast<uint8_t>(30 - s.starz[i]), mode_copy);
+  }
+}
+
+void waitnobutton() {
+  while (buttonpressed() != 0) {
+  }
+}
+
+} // namespace
+
+hspanel high_score_panel() {
+  int16_t xboxsize = static_cast<int16_t>(25 * xfontsize), yboxsize = static_cast<int16_t>(13 * yfontsize);
+  hspanel p;
+  p.x1 = static_cast<int16_t>(160 - xboxsize / 2);
+  p.x2 = static_cast<int16_t>(p.x1 + xboxsize);
+  p.y1 = static_cast<int16_t>(100 - yboxsize / 2);
+  p.y2 = static_cast<int16_t>(p.y1 + yboxsize);
+  return p;
+}
+
+void draw_high_score_table(const hstable &t, const hspanel &p) {
+  menubox(p.x1, p.y1, p.x2, p.y2);
+  drawtext(108, static_cast<int16_t>(p.y1 + 3), "High Scores:", 15, mode_transparent);
+  for (int i = 0; i < maxscores; i++) {
+    int16_t y = static_cast<int16_t>(p.y1 + (2 + i) * yfontsize);
+    if (i < t.numscores) {
+      drawtext(static_cast<int16_t>(p.x1 + 2), y, t.pname[i], 15, mode_transparent);
+      std::string junk = std::to_string(t.highscore[i]);
+      int16_t x = static_cast<int16_t>(p.x2 - static_cast<int>(junk.size()) * xfontsize - 2);
+      drawtext(x, y, junk.c_str(), 15, mode_transparent);
+    } else {
+      drawtext(static_cast<int16_t>(p.x1 + 2), y, "....................", 15, mode_transparent);
+    }
+  }
+}
+
+void show_high_score_table(const hstable &t) {
+  // The click that chose the table must not end it at once.
+  waitnobutton();
+  load_font("SCRIB.BLF");
+  hspanel p = high_score_panel();
+  cls();
+  draw_high_score_table(t, p);
+
+  static starfield s;
+  for (int i = 0; i < numstars; i++) {
+    s.starx[i] = static_cast<int16_t>(rnd() % 320);
+    s.stary[i] = static_cast<int16_t>(rnd() % 200);
+    s.starz[i] = static_cast<int16_t>(rnd() % 10);
+  }
+  int tally = 0;
+  while (!kbhit() && buttonpressed() == 0) {
+    pc_delay(5);
+    tally = (tally + 1) % 100;
+    movestars(s, tally, p);
+  }
+
+  while (kbhit()) getch();
+  waitnobutton();
+  load_font("11X12.BLF");
+}
+
+void show_high_score_list() {
+  waitnobutton();
+  hstable t;
+  read_high_scores(t);
+  show_high_score_table(t);
+}
+
+void test_high_scores() {
+  hstable t;
+  read_high_scores(t);
+  int rank = score_rank(t, score);
+  if (rank < 0) return;
+  const char *name = taketext("What is Your Name?", 20);
+  // ESC leaves the name empty; the entry is made all the same.
+  insert_score(t, rank, score, name ? name : "");
+  std::string why;
+  if (!write_high_scores(t, why))
+    std::fprintf(stderr, "tiptoo: the high scores were not saved: %s\n", why.c_str());
+  show_high_score_table(t);
+}

@@ -1,0 +1,198 @@
+#include "frontend/menu.h"
+
+#include "frontend/loadslot.h"
+#include "gfx/font.h"
+#include "gfx/picture.h"
+#include "gfx/screen.h"
+#include "gfx/text.h"
+#include "input/keyboard.h"
+#include "input/mouse.h"
+#include "input/timer.h"
+
+#include <cstring>
+
+namespace {
+
+const char *const optiontext[numoptions] = {"Play the Game", "High Scores", "Credits", "How to Play",
+                                            "Exit"};
+const char *const optionkeys[numoptions] = {"\rAaGgPp", "HhSs", "Cc", "/?", "\x1b" "EeXx"};
+// Twenty characters, which the title panel centres.
+const char byline[] = "Keep the ball flying";
+static_assert(sizeof byline == 21);
+
+constexpr int numbs = 12;
+constexpr int16_t pointersize = 122, ballsize = 83;
+
+struct menustate {
+  unsigned char pointer[pointersize], underpointer[pointersize];
+  unsigned char b[6][ballsize];
+  unsigned char underb[numbs][ballsize];
+  int16_t bx[numbs], by[numbs], bxi[numbs], byi[numbs];
+  bool mouseshowing;
+  int16_t mx, my;
+};
+
+int16_t width(const unsigned char *pic) { return pic[0]; }
+int16_t height(const unsigned char *pic) { return pic[1]; }
+
+void saveunder(const unsigned char *pic, int16_t x, int16_t y, unsigned char *under) {
+  if (width(pic) == 0 || height(pic) == 0) {
+    under[0] = under[1] = 0;
+    return;
+  }
+  get(x, y, static_cast<int16_t>(x + width(pic) - 1), static_cast<int16_t>(y + height(pic) - 1), under);
+}
+
+// The pointer's top-left pixel against a ball's: they touch when their rectangles may share a pixel.
+bool touches(const menustate &s, int n) {
+  int dx = s.bx[n] - s.mx, dy = s.by[n] - s.my;
+  return -width(s.b[0]) <= dx && dx <= width(s.pointer) && -height(s.b[0]) <= dy && dy <= height(s.pointer);
+}
+
+void hidepointer(menustate &s) {
+  put(s.mx, s.my, s.underpointer, mode_copy);
+  s.mouseshowing = false;
+}
+
+void showpointer(menustate &s) {
+  s.mx = mousex();
+  s.my = mousey();
+  saveunder(s.pointer, s.mx, s.my, s.underpointer);
+  put(s.mx, s.my, s.pointer, mode_transparent);
+  s.mouseshowing = true;
+}
+
+bool mousemoved(const menustate &s) { return mousex() != s.mx || mousey() != s.my; }
+
+void drawpanels(const menulayout &l) {
+  menubox(static_cast<int16_t>(160 - 10.5 * xfontsize), 18, static_cast<int16_t>(160 + 10.5 * xfontsize),
+          static_cast<int16_t>(2 * yfontsize + 21));
+  drawtext(static_cast<int16_t>(160 - 3.5 * xfontsize), 20, "Tiptoo!", 15, mode_transparent);
+  drawtext(static_cast<int16_t>(160 - 10 * xfontsize), static_cast<int16_t>(yfontsize + 20), byline, 15,
+           mode_transparent);
+  for (int i = 0; i < numoptions; i++) {
+    int16_t x = l.menux, y = l.optiony[i];
+    menubox(x, y, static_cast<int16_t>(x + l.xoptionsize - 1), static_cast<int16_t>(y + l.yoptionsize - 1));
+    drawtext(static_cast<int16_t>(x + 2), static_cast<int16_t>(y + 2), optiontext[i], 15, mode_transparent);
+  }
+}
+
+void startballs(menustate &s) {
+  for (int n = 0; n < numbs; n++) {
+    s.bx[n] = static_cast<int16_t>(rnd() % 300 + 10);
+    s.by[n] = static_cast<int16_t>(rnd() % 100 + 30);
+    s.bxi[n] = static_cast<int16_t>(rnd() % 4 + 1);
+    if (rnd() % 2 == 0) s.bxi[n] = static_cast<int16_t>(-s.bxi[n]);
+    s.byi[n] = static_cast<int16_t>(rnd() % 4);
+    if (rnd() % 2 == 0) s.byi[n] = static_cast<int16_t>(-s.byi[n]);
+    saveunder(s.b[n % 6], s.bx[n], s.by[n], s.underb[n]);
+  }
+}
+
+// Erase every ball, move it, save under it, draw them all; the pointer is hidden first wherever a ball
+// would touch it and drawn again last, so neither leaves a trace of the other.
+void moveballs(menustate &s) {
+  for (int n = 0; n < numbs; n++) {
+    if (s.mouseshowing && touches(s, n)) hidepointer(s);
+    put(s.bx[n], s.by[n], s.underb[n], mode_copy);
+  }
+  for (int n = 0; n < numbs; n++) {
+    s.byi[n]++;
+    if (s.bx[n] + s.bxi[n] >= 319 || s.bx[n] + s.bxi[n] <= 0) s.bxi[n] = static_cast<int16_t>(-s.bxi[n]);
+    // The bounce gives back one unit less than it takes, which the next frame's gravity restores.
+    if (s.by[n] + s.byi[n] >= 199 || s.by[n] + s.byi[n] <= 0) s.byi[n] = static_cast<int16_t>(1 - s.byi[n]);
+    s.by[n] = static_cast<int16_t>(s.by[n] + s.byi[n]);
+    s.bx[n] = static_cast<int16_t>(s.bx[n] + s.bxi[n]);
+    if (s.mouseshowing && touches(s, n)) hidepointer(s);
+    saveunder(s.b[n % 6], s.bx[n], s.by[n], s.underb[n]);
+  }
+  for (int n = 0; n < numbs; n++) put(s.bx[n], s.by[n], s.b[n % 6], mode_fillempty);
+  if (!s.mouseshowing || mousemoved(s)) {
+    if (s.mouseshowing) hidepointer(s);
+    showpointer(s);
+  }
+}
+
+} // namespace
+
+menulayout menu_layout() {
+  menulayout l;
+  l.xoptionsize = static_cast<int16_t>(14 * xfontsize);
+  l.yoptionsize = static_cast<int16_t>(yfontsize + 4);
+  l.menux = static_cast<int16_t>(160 - 7 * xfontsize);
+  l.menuy = 68;
+  int16_t y = l.menuy;
+  for (int i = 0; i < numoptions; i++) {
+    l.optiony[i] = y;
+    y = static_cast<int16_t>(y + 1.5 * l.yoptionsize);
+  }
+  return l;
+}
+
+int menu_option_at(const menulayout &l, int x, int y) {
+  for (int i = 0; i < numoptions; i++)
+    if (x >= l.menux && x <= l.menux + l.xoptionsize - 1 && y >= l.optiony[i] &&
+        y <= l.optiony[i] + l.yoptionsize - 1)
+      return i;
+  return -1;
+}
+
+int menu_option_for_key(int code) {
+  if (code <= 0 || code > 255) return -1;
+  for (int i = 0; i < numoptions; i++)
+    if (std::strchr(optionkeys[i], code)) return i;
+  return -1;
+}
+
+int menu_readkey() {
+  int m = menu_option_for_key(getch());
+  // An extended key sends 0 and then its scan code; the scan code is dropped with it, so that cursor up
+  // (0, 72) does not choose the option of "H".
+  if (m < 0 && kbhit()) getch();
+  return m;
+}
+
+int mainmenu() {
+  static menustate s;
+  loadslot(s.pointer, pointersize, "pointer.pic");
+  for (int i = 0; i < 6; i++) {
+    char name[] = "ball1.pic";
+    name[4] = static_cast<char>('1' + i);
+    loadslot(s.b[i], ballsize, name);
+  }
+  cls();
+  menulayout l = menu_layout();
+  drawpanels(l);
+  startballs(s);
+  showpointer(s);
+
+  uint16_t count = counter();
+  int m = -1;
+  bool gotone = false;
+  while (!gotone) {
+    moveballs(s);
+    do {
+      gotone = false;
+      if (buttonpressed() != 0) {
+        m = menu_option_at(l, s.mx, s.my);
+        gotone = m >= 0;
+      }
+      // A key read here overrides a click in the same pass.
+      if (kbhit()) {
+        int k = menu_readkey();
+        if (k >= 0) {
+          m = k;
+          gotone = true;
+        }
+      }
+      if (mousemoved(s)) {
+        if (s.mouseshowing) hidepointer(s);
+        showpointer(s);
+      }
+    } while (counter() == count && !gotone);
+    count = counter();
+  }
+  showmouse(0);
+  cls();
+  return m;
+}

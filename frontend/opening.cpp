@@ -1,0 +1,39 @@
+#include "frontend/opening.h"
+
+#include "frontend/loadslot.h"
+#include "gfx/picture.h"
+#include "gfx/screen.h"
+#include "input/timer.h"
+
+void opscreen() {
+  constexpr int16_t picturesize = 630;
+  static unsigned char picture[6][picturesize];
+  for (int n = 0; n < 6; n++) {
+    char name[] = "letter1.pic";
+    name[6] = static_cast<char>('1' + n);
+    loadslot(picture[n], picturesize, name);
+  }
+  int16_t xpicsize = picture[0][0], ypicsize = picture[0][1];
+  int16_t x[6], y[6], xi[6], yi[6];
+  for (int n = 0; n < 6; n++) {
+    x[n] = static_cast<int16_t>(320 + (xpicsize * n * 3) / 2);
+    y[n] = 50;
+    xi[n] = -8;
+    yi[n] = 0;
+  }
+  uint16_t count = counter();
+  while (x[5] > -xpicsize) {
+    for (int n = 0; n < 6; n++) {
+      // A letter still beyond the right edge keeps its height.
+      if (x[n] < 320) yi[n]++;
+      if (y[n] + yi[n] > 199 - ypicsize) yi[n] = static_cast<int16_t>(1 - yi[n]);
+      put(x[n], y[n], picture[n], mode_xor);
+      x[n] = static_cast<int16_t>(x[n] + xi[n]);
+      y[n] = static_cast<int16_t>(y[n] + yi[n]);
+      put(x[n], y[n], picture[n], mode_xor);
+    }
+    while (counter() == count) {
+    }
+    count = counter();
+  }
+}
