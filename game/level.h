@@ -1,0 +1,28 @@
+// The level file LEVELS.DAT and the fixed screen of a level: loading a level's bricks, what a hit does
+// to each brick type, and drawing the playfield, its frame, the status panel and the lives row.
+// Writes the level state (brick, numbricks, breakables, pill_probabillity), backg and the screen.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+// 1: a hit breaks the brick; -1: it wears down (types 8 and 9); 0: nothing happens (type 6).
+int breakable(int btype);
+
+// Reads level levelnum (from 0) of LEVELS.DAT into the level state, reading levels 0 to levelnum in
+// turn as the file has no index; a levelnum past the last level leaves the last one loaded. Returns
+// false, with a message on stderr and the level state untouched, when the file cannot be opened or
+// the level cannot be read whole and sound (the file may have changed since start-up).
+bool load_level(int levelnum);
+
+// Checks a whole level file: its count 0 to 127, every counted level complete, at most 200 bricks,
+// capsule chance 1 to 255, types 0 to 9. False with the fault (level and byte offset) in `why`.
+bool check_levels(std::FILE *f, std::string &why, int8_t &count);
+
+// The background picture of a level: "BACKG" + (levelnum mod 15 + 1) + ".PIC" into buf.
+void background_name(int levelnum, char buf[12]);
+
+// Draws the level's screen: background over the playfield, the status panel with title and score,
+// the 15 rings of the frame, the spare pads. Loads the level's background into backg.
+void drawscreen(int levelnum);

@@ -1,0 +1,171 @@
+// The game loop: levels, lives within a level, frames within a life, one frame per timer tick.
+#include "game/loop.h"
+
+#include <cstdio>
+
+#include "game/ball.h"
+#include "game/keys.h"
+#include "game/level.h"
+#include "game/margin.h"
+#include "game/pad.h"
+#include "game/pill.h"
+#include "game/shots.h"
+#include "gfx/picture.h"
+#include "gfx/screen.h"
+#include "input/keyboard.h"
+#include "input/mouse.h"
+#include "input/timer.h"
+#include "platform/pc.h"
+
+namespace {
+
+int8_t picwidth(const unsigned char *p) { return static_cast<int8_t>(p[0]); }
+int8_t picheight(const unsigned char *p) { return static_cast<int8_t>(p[1]); }
+
+// The start of a life: the plain pad in the middle, the lives row, the per-life settings.
+void start_life() {
+  padpic = 0;
+  widepad = 0;
+  gotguns = 0;
+  int pw = picwidth(pad[0]), ph = picheight(pad[0]);
+  padx = static_cast<int16_t>(109 - pw / 2);
+  put(padx, pady, pad[0], 4);
+  // The bottom sides of the frame's rings, drawn over the old spare pads.
+  for (int i = 0; i < 15; i++)
+    box(static_cast<int16_t>(28 - i), static_cast<int16_t>(179 + i), static_cast<int16_t>(189 + i),
+        static_cast<int16_t>(179 + i), static_cast<int16_t>(30 - i), 4);
+  for (int i = 0; i < lives - 1; i++)
+    put(static_cast<int16_t>(32 + i * (pw + 2)), static_cast<int16_t>(181 + ph), pad[0], 4);
+  loop.accel_delay = 0;
+  ballspeed = 5;
+  stickyball = 0;
+  fireball = 0;
+  xpadsize = static_cast<int16_t>(pw);
+  numballs = 1;
+  loop.doneonce = 0;
+  for (auto &b : ball) b.stuck = 0;
+}
+
+// One frame, in the order the original kept.
+void frame() {
+  loop.accel_delay = static_cast<uint16_t>((loop.accel_delay + 1) % 300);
+  if (loop.accel_delay == 0 && ballspeed < 6) ballspeed++;
+  if (kbhit()) handle_keypress();
+  padmoved = 0;
+  bp = buttonpressed();
+  // The stall rule: 201 frames without a broken brick, a pad bounce or a held ball split the balls.
+  if (attatched == 0) {
+    loop.bouncecount++;
+    if (loop.bouncecount > 200) {
+      loop.bouncecount = 0;
+      splitballs();
+    }
+  }
+  while (counter() == loop.count) handle_pad();
+  loop.count = counter();
+  cycle = static_cast<int16_t>((cycle + 1) % 2);
+  if (cycle == 0) animate_background();
+  handle_pill();
+  // Every ball is erased with the shape of ball picture 0, whatever it shows, as the original does.
+  for (int i = 0; i < numballs; i++)
+    erasepic(static_cast<int16_t>(ball[i].x - 2), static_cast<int16_t>(ball[i].y - 2), ballpic[0], backg, 1);
+  handle_balls();
+  if (gotguns != 0 || numshots != 0) {
+    handle_shots();
+    handle_shots();
+  }
+  for (int i = 0; i < numballs; i++)
+    put(static_cast<int16_t>(ball[i].x - 2), static_cast<int16_t>(ball[i].y - 2), ballpic[ball[i].type], 4);
+}
+
+void end_life() {
+  if (dead != 0) {
+    lives--;
+    dead = 0;
+  }
+  attatched = 1;
+  if (pilltype != -1) {
+    erasepic(pillx, pilly, pill[pillpictype], backg, 1);
+    pilltype = -1;
+  }
+  for (int i = 0; i < numballs; i++) {
+    ballclass &b = ball[i];
+    erasepic(static_cast<int16_t>(b.x - 2), static_cast<int16_t>(b.y - 2), ballpic[b.type], backg, 1);
+    b.x = static_cast<int16_t>(-picwidth(ballpic[b.type]) - 5);
+  }
+  erase_pad();
+  if (breakables == 0)
+    for (int i = 0; i < numshots; i++) erasepic(shot[i].x, shot[i].y, shotpic, backg, 1);
+}
+
+void play_level() {
+  drawscreen(current_level);
+  if (!load_level(current_level)) {
+    // The level file changed under us: the game ends as if the levels had run out.
+    current_level = numlevels;
+    return;
+  }
+  for (int i = 0; i < numbricks; i++) put(brick[i].x, brick[i].y, brickpic[brick[i].type], 4);
+  pilltype = -1;
+  numshots = 0;
+  while (lives > 0 && breakables > 0) {
+    start_life();
+    while (dead == 0 && breakables > 0) frame();
+    end_life();
+  }
+  if (lives > 0) current_level++;
+}
+
+// What a game needs before its first frame; false when it cannot be played.
+bool start_game() {
+  nocando = 0;
+  alloc_picture_blocks();
+  if (nocando != 0) {
+    std::fprintf(stderr, "tiptoo: out of memory for the brick and capsule pictures; the game does not start\n");
+    return false;
+  }
+  if (!load_pictures()) {
+    std::fprintf(stderr, "tiptoo: a picture of the sprite set in %s cannot be read; the game does not start\n",
+                 pc_datadir().c_str());
+    return false;
+  }
+  return true;
+}
+
+} // namespace
+
+void play_game(int16_t continuing) {
+  loop.scorechange = 0;
+  loop.bouncecount = 0;
+  loop.accel_delay = 0;
+  if (continuing == 0) current_level = 0;
+  ball[0].x = -50;
+  ball[0].xi = 0;
+  ball[0].yi = 0;
+  if (!start_game()) {
+    // Nothing may be drawn from a missing block: back to the menu, with no score to enter and no
+    // continue prompt.
+    free_picture_blocks();
+    score = 0;
+    quitting = 1;
+    return;
+  }
+  score = 0;
+  pady = static_cast<int16_t>(179 - picheight(pad[0]));
+  attatched = 1;
+  numballs = 1;
+  randomize();
+  lives = 3;
+  // Wait until the mouse is at rest, so a held button or old motion does not reach the first frame.
+  int8_t buttons;
+  do {
+    readmousediff();
+    loop.moving = (mousediff.x != 0 || mousediff.y != 0) ? 1 : 0;
+    buttons = buttonpressed();
+  } while (buttons != 0 || loop.moving != 0);
+  loop.count = counter();
+
+  while (lives > 0 && numlevels > current_level) play_level();
+
+  free_picture_blocks();
+}
