@@ -1,0 +1,55 @@
+// Text in the current font: glyphs drawn as pictures of one colour, pen moved by control characters.
+#include "gfx/text.h"
+
+#include "gfx/drawmode.h"
+#include "gfx/font.h"
+#include "gfx/screen.h"
+
+#include <algorithm>
+
+void putfont(int16_t x1, int16_t y1, uint8_t picnum, uint8_t colour, int8_t mode) {
+  if (font == nullptr || font[picnum] == nullptr) return;
+  const unsigned char *glyph = font[picnum];
+  const int w = glyph[0], h = glyph[1];
+  // A signed remainder: 7 draws as 0, 9 as 2, and a negative mode draws nothing.
+  const int m = mode % 7;
+  const int left = std::max<int>(x1, 0), right = std::min(x1 + w - 1, screen_width - 1);
+  const int top = std::max<int>(y1, 0), bottom = std::min(y1 + h - 1, screen_height - 1);
+  if (left > right || top > bottom) return;
+  const int n = right - left + 1;
+  for_mode(m, [&]<int M>() {
+    const unsigned char *s = glyph + 2 + (top - y1) * w + (left - x1);
+    unsigned char *d = vmem + top * screen_width + left;
+    for (int y = top; y <= bottom; ++y, s += w, d += screen_width) {
+      for (int i = 0; i < n; ++i) {
+        // Mode 4 tests the glyph's bit, not the colour: colour 0 writes black ink.
+        if constexpr (M == 4) {
+          if (s[i] != 0) d[i] = colour;
+        } else {
+          plot<M>(d + i, s[i] != 0 ? colour : 0);
+        }
+      }
+    }
+  });
+}
+
+void drawtext(int16_t x, int16_t y, const char *string, uint8_t colour, int8_t mode) {
+  // The pen in 16 bits, as the original kept it.
+  int16_t px = x, py = y;
+  for (const unsigned char *p = reinterpret_cast<const unsigned char *>(string); *p != 0; ++p) {
+    switch (*p) {
+    case 8: px = static_cast<int16_t>(px - xfontsize); break;
+    case 9: px = static_cast<int16_t>(px + 4 * xfontsize); break;
+    case 10: py = static_cast<int16_t>(py + yfontsize); break;
+    case 11: py = static_cast<int16_t>(py + 4 * yfontsize); break;
+    case 13:
+      px = x;
+      py = static_cast<int16_t>(py + yfontsize);
+      break;
+    default:
+      putfont(px, py, *p, colour, mode);
+      px = static_cast<int16_t>(px + xfontsize);
+      break;
+    }
+  }
+}
