@@ -85,6 +85,8 @@ bool pc_writefile(const char *name, const void *data, std::size_t size, std::str
 // The folder the data files are read from, and the one "hscr.dat" is written to.
 const std::string &pc_datadir();
 const std::string &pc_savedir();
+// The folders looked in for the data, for a message about a missing file ("a, b, c").
+const std::string &pc_searched();
 // Points both folders at `dir` (the asset compiler and tests use this).
 void pc_setdir(const std::string &dir);
 

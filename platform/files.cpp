@@ -1,0 +1,170 @@
+// The data files: the data folder and the save folder, files opened by bare name with letter case
+// ignored, and whole-file replacement that never leaves a file half-written.
+#include "platform/pc.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+static std::string data_dir, save_dir, searched;
+static bool resolved;
+
+static bool is_dir(const std::string &path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The name as it stands in `dir`, letter case ignored; empty when there is none.
+static std::string find_in(const std::string &dir, const char *name) {
+  std::string found;
+  DIR *d = opendir(dir.c_str());
+  if (!d) return found;
+  while (dirent *e = readdir(d)) {
+    if (strcasecmp(e->d_name, name) != 0) continue;
+    found = e->d_name;
+    if (found == name) break; // an exact match wins over a different case
+  }
+  closedir(d);
+  return found;
+}
+
+static std::string current_dir() {
+  char buf[4096];
+  return getcwd(buf, sizeof buf) ? std::string(buf) : std::string(".");
+}
+
+static std::string user_data_dir() {
+  const char *xdg = std::getenv("XDG_DATA_HOME");
+  if (xdg && xdg[0] == '/') return std::string(xdg) + "/tiptoo";
+  const char *home = std::getenv("HOME");
+  return std::string(home && home[0] ? home : ".") + "/.local/share/tiptoo";
+}
+
+// The current directory when it holds LEVELS.DAT (everything in one folder, as on the PC), otherwise
+// the folder the build or the installation filled. The save folder is the data folder when it is
+// writable, else the user's own; TIPTOO_SAVE_DIR overrides it (tests keep their scores apart).
+static void resolve() {
+  if (resolved) return;
+  resolved = true;
+  const std::string candidates[] = {current_dir(), TIPTOO_BUILD_DATA_DIR, TIPTOO_INSTALL_DATA_DIR};
+  for (const std::string &dir : candidates) {
+    if (!searched.empty()) searched += ", ";
+    searched += dir;
+  }
+  data_dir.clear();
+  for (const std::string &dir : candidates)
+    if (!find_in(dir, "LEVELS.DAT").empty()) {
+      data_dir = dir;
+      break;
+    }
+  if (data_dir.empty()) data_dir = is_dir(candidates[1]) ? candidates[1] : candidates[2];
+  const char *env = std::getenv("TIPTOO_SAVE_DIR");
+  if (env && env[0])
+    save_dir = env;
+  else if (access(data_dir.c_str(), W_OK) == 0)
+    save_dir = data_dir;
+  else
+    save_dir = user_data_dir();
+}
+
+const std::string &pc_datadir() {
+  resolve();
+  return data_dir;
+}
+
+const std::string &pc_savedir() {
+  resolve();
+  return save_dir;
+}
+
+const std::string &pc_searched() {
+  resolve();
+  return searched;
+}
+
+void pc_setdir(const std::string &dir) {
+  resolved = true;
+  data_dir = save_dir = searched = dir;
+}
+
+static bool bare(const char *name) {
+  return name && name[0] && std::strchr(name, '/') == nullptr && std::strcmp(name, ".") != 0 &&
+         std::strcmp(name, "..") != 0;
+}
+
+// mkdir -p, for the save folder the first time something is written there.
+static bool make_dirs(const std::string &path) {
+  if (path.empty() || is_dir(path)) return true;
+  size_t slash = path.find_last_of('/');
+  if (slash != std::string::npos && slash > 0 && !make_dirs(path.substr(0, slash))) return false;
+  return mkdir(path.c_str(), 0755) == 0 || errno == EEXIST;
+}
+
+std::FILE *pc_fopen(const char *name, const char *mode) {
+  if (!bare(name) || !mode) return nullptr;
+  resolve();
+  bool writing = std::strpbrk(mode, "wa+") != nullptr;
+  std::string found = find_in(save_dir, name);
+  if (!found.empty()) return std::fopen((save_dir + "/" + found).c_str(), mode);
+  if (writing) {
+    if (!make_dirs(save_dir)) return nullptr;
+    return std::fopen((save_dir + "/" + name).c_str(), mode);
+  }
+  found = find_in(data_dir, name);
+  if (found.empty()) return nullptr;
+  return std::fopen((data_dir + "/" + found).c_str(), mode);
+}
+
+static bool write_all(int fd, const unsigned char *p, std::size_t size) {
+  while (size > 0) {
+    ssize_t n = write(fd, p, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    p += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool pc_writefile(const char *name, const void *data, std::size_t size, std::string &why) {
+  if (!bare(name)) {
+    why = std::string("\"") + (name ? name : "") + "\" is not a plain file name";
+    return false;
+  }
+  resolve();
+  if (!make_dirs(save_dir)) {
+    why = "cannot create the folder " + save_dir + ": " + std::strerror(errno);
+    return false;
+  }
+  std::string found = find_in(save_dir, name);
+  std::string target = save_dir + "/" + (found.empty() ? std::string(name) : found);
+  std::string temp = save_dir + "/." + name + ".XXXXXX";
+  int fd = mkstemp(temp.data());
+  if (fd < 0) {
+    why = "cannot write in " + save_dir + ": " + std::strerror(errno);
+    return false;
+  }
+  // mkstemp makes the file private; a score table is as readable as any other file of the user's
+  bool ok = fchmod(fd, 0644) == 0 && write_all(fd, static_cast<const unsigned char *>(data), size) &&
+            fsync(fd) == 0;
+  int err = errno;
+  if (close(fd) != 0 && ok) ok = false, err = errno;
+  if (ok && rename(temp.c_str(), target.c_str()) != 0) ok = false, err = errno;
+  if (!ok) {
+    unlink(temp.c_str());
+    why = "cannot write " + target + ": " + std::strerror(err);
+    return false;
+  }
+  // the rename itself reaches the disk with the folder
+  int dir = open(save_dir.c_str(), O_RDONLY | O_DIRECTORY);
+  if (dir >= 0) {
+    fsync(dir);
+    close(dir);
+  }
+  return true;
+}

@@ -1,0 +1,69 @@
+// The boundary between the emulated PC and the host that shows it: what a backend (SDL2 window,
+// headless runner, a web page) provides, and what the PC offers backends. Only platform/ includes this.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+// ---- What a backend provides -----------------------------------------------------------------------
+
+struct host_backend {
+  // The switch to mode 19 opens the display (the frame buffer and DAC are already cleared and set);
+  // false when it cannot, with the reason in `why` (the PC then stops with it).
+  bool (*open_display)(const char **why);
+  // The switch back to text mode, and pc_fatal, close it. Called only while it is open.
+  void (*close_display)();
+  // Takes the host's events (passing them to the PC through the pc_host_* calls below) and presents
+  // the frame buffer when it has changed and a display frame is due. May sleep briefly when the
+  // program is only waiting. Called from pc_poll.
+  void (*poll)();
+  // Monotonic clock in nanoseconds; only differences matter.
+  int64_t (*clock_ns)();
+  // Lets `ns` nanoseconds pass (pc_delay), taking events meanwhile.
+  void (*wait_ns)(int64_t ns);
+  // Calendar time in seconds since 1970.
+  int64_t (*calendar_time)();
+  // A message for a player with no terminal attached (may do nothing).
+  void (*message_box)(const char *title, const char *text);
+};
+
+// Chosen once by main before game_main; the headless runner is the default until then.
+void host_set_backend(const host_backend *backend);
+const host_backend &host();
+
+// ---- What the PC offers backends -------------------------------------------------------------------
+
+// The DAC as 8-bit red, green, blue per register (6-bit values widened as a VGA monitor shows them).
+void pc_host_palette_rgb(unsigned char rgb[256][3]);
+// Counts every change of the DAC, so a presenter can tell whether the palette moved since its last look.
+uint32_t pc_host_palette_generation();
+// The BIOS tick count at the backend's clock now, without polling; and how many nanoseconds of the
+// clock remain until the count reaches `tick` (0 when it has).
+uint32_t pc_host_ticks();
+int64_t pc_host_ns_to_tick(uint32_t tick);
+// True while mode 19 is on (the display is open).
+bool pc_host_display_on();
+
+// Mouse motion in mickeys (the driver moves its position as a DOS driver does) and a button's state
+// (0 left, 1 right, 2 middle).
+void pc_host_mouse_motion(int dx, int dy);
+void pc_host_mouse_button(int button, bool down);
+// The mouse position in driver units, for a backend that converts a target into motion.
+void pc_host_mouse_position(int *x, int *y);
+
+// A key as the keyboard sends it: its PC scan code (set 1), pressed or released. This moves port 60h
+// and the shift flags; it puts nothing into the key buffer.
+void pc_host_key_scan(int scan, bool down);
+// One keystroke into the BIOS key buffer: its character code (0 for an extended key) and scan code.
+// Dropped when the buffer is full, as the BIOS does.
+void pc_host_keystroke(unsigned char code, unsigned char scan);
+// Caps, Num and Scroll Lock as the host keyboard has them (bits 6, 5, 4 of the shift flags).
+void pc_host_set_locks(int flags);
+// The typematic setting the program asked for: delay in milliseconds and repeats per second (times 10).
+void pc_host_typematic(int *delay_ms, int *rate_x10);
+
+// Ends the program as leaving from the menu would: no file is half-written, since every write is whole.
+[[noreturn]] void pc_host_quit(int status);
+
+// The writer the game registered for its state (nullptr when none).
+void (*pc_host_state_writer())(std::FILE *out);

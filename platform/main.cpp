@@ -1,0 +1,73 @@
+// The program's real entry: reads the few options of the host, chooses the backend and starts the game.
+#include "platform/headless.h"
+#include "platform/pc.h"
+#include "platform/sdl.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+static const char usage[] =
+    "usage: tiptoo [--mouse-speed PERCENT]\n"
+    "       tiptoo --headless --script FILE [--max-ticks N]\n"
+    "  --mouse-speed PERCENT  mouse sensitivity, 1 to 1000 (default 100)\n"
+    "  --headless             no window; time is virtual and runs as fast as it can\n"
+    "  --script FILE          the events of a headless run, one a line (\"<tick> <event>\")\n"
+    "  --max-ticks N          stop a headless run after N ticks with status 3 (default 200000)\n";
+
+[[noreturn]] static void bad_usage(const std::string &what) {
+  std::fprintf(stderr, "tiptoo: %s\n%s", what.c_str(), usage);
+  std::exit(2);
+}
+
+static long number(const char *option, const char *text, long lo, long hi) {
+  char *end = nullptr;
+  long v = text ? std::strtol(text, &end, 10) : 0;
+  if (!text || !*text || *end || v < lo || v > hi)
+    bad_usage(std::string(option) + " needs a number from " + std::to_string(lo) + " to " + std::to_string(hi));
+  return v;
+}
+
+int main(int argc, char **argv) {
+  bool headless = false;
+  const char *script = nullptr;
+  long max_ticks = -1, mouse_speed = 100;
+  for (int i = 1; i < argc; i++) {
+    const char *a = argv[i];
+    const char *next = i + 1 < argc ? argv[i + 1] : nullptr;
+    if (std::strcmp(a, "--headless") == 0) {
+      headless = true;
+    } else if (std::strcmp(a, "--script") == 0) {
+      if (!next) bad_usage("--script needs a file");
+      script = argv[++i];
+    } else if (std::strcmp(a, "--max-ticks") == 0) {
+      max_ticks = number(a, next, 1, 0x7fffffffL), i++;
+    } else if (std::strcmp(a, "--mouse-speed") == 0) {
+      mouse_speed = number(a, next, 1, 1000), i++;
+    } else if (std::strcmp(a, "--help") == 0 || std::strcmp(a, "-h") == 0) {
+      std::fputs(usage, stdout);
+      return 0;
+    } else {
+      bad_usage(std::string("unknown argument \"") + a + "\"");
+    }
+  }
+  if (headless != (script != nullptr)) bad_usage("--headless and --script go together");
+  if (max_ticks >= 0 && !headless) bad_usage("--max-ticks is for a headless run");
+  if (headless) {
+    std::string why;
+    if (!headless_load_script(script, why)) {
+      std::fprintf(stderr, "tiptoo: %s\n", why.c_str());
+      return 2;
+    }
+    if (max_ticks >= 0) headless_set_max_ticks(static_cast<uint32_t>(max_ticks));
+    host_set_backend(headless_backend());
+  } else {
+    host_set_backend(sdl_backend(static_cast<int>(mouse_speed)));
+  }
+  int status = game_main();
+  // the game restores text mode itself; this closes a display it may have left open
+  if (bios_getmode() == 19) bios_setmode(3);
+  std::fflush(stdout);
+  return status;
+}

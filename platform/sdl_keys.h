@@ -1,0 +1,12 @@
+// The SDL2 backend's keyboard: key events and typed text into PC scan codes and console keystrokes.
+#pragma once
+
+// A key went down or up: SDL's scancode and keycode, its modifier state, and whether it is the host's
+// repeat. Returns true when the platform took the key for itself (Alt+Enter).
+bool sdl_keys_key(int scancode, int keycode, int mods, bool down, bool repeat);
+// Typed text in UTF-8, the characters of the user's layout.
+void sdl_keys_text(const char *utf8);
+// The lock keys' state as the host has it, at the start.
+void sdl_keys_locks(int mods);
+// The character code of a Unicode character in the PC's code page 437 (0 when it has none).
+unsigned char sdl_keys_cp437(unsigned int unicode);

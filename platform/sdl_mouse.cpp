@@ -1,0 +1,68 @@
+// The SDL2 backend's mouse. While the window has focus the mouse belongs to the game (relative mode,
+// desktop pointer hidden); focus loss gives it back, and the click that takes it again is the
+// player's way back in, not a click of the game.
+#include "platform/sdl_mouse.h"
+#include "platform/host.h"
+#include "platform/sdl_window.h"
+
+#include <SDL.h>
+
+static int speed = 100;
+static bool captured;
+static int swallowed; // buttons whose release belongs to the capturing click (bit per SDL button)
+static long long rest_x, rest_y;
+
+void sdl_mouse_set_speed(int percent) { speed = percent; }
+
+static void capture(bool on) {
+  SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE);
+  captured = on;
+  rest_x = rest_y = 0;
+  if (!on)
+    for (int b = 0; b < 3; b++) pc_host_mouse_button(b, false);
+}
+
+void sdl_mouse_opened() {
+  SDL_Window *w = SDL_GetWindowFromID(sdl_window_id());
+  capture(w && (SDL_GetWindowFlags(w) & SDL_WINDOW_INPUT_FOCUS));
+}
+
+void sdl_mouse_focus(bool gained) {
+  if (!gained && captured) capture(false);
+}
+
+// In mode 13h two mickeys move the driver's pointer one screen pixel, so a desktop motion of d window
+// units over a picture of `size` window units showing `pixels` screen pixels is 2 * d * pixels / size
+// mickeys; the remainder is carried so slow motion is not lost. No acceleration of our own.
+static int mickeys(int d, int pixels, int size, long long *rest) {
+  long long den = static_cast<long long>(size) * 100;
+  long long total = *rest + static_cast<long long>(d) * 2 * pixels * speed;
+  long long whole = total / den;
+  *rest = total - whole * den;
+  return static_cast<int>(whole);
+}
+
+void sdl_mouse_motion(int xrel, int yrel) {
+  if (!captured) return;
+  int w, h;
+  sdl_window_picture_points(&w, &h);
+  pc_host_mouse_motion(mickeys(xrel, 320, w, &rest_x), mickeys(yrel, 200, h, &rest_y));
+}
+
+void sdl_mouse_button(int sdl_button, bool down) {
+  int bit = sdl_button >= 1 && sdl_button <= 3 ? 1 << sdl_button : 0;
+  if (!bit) return;
+  if (!captured) {
+    if (down) {
+      capture(true);
+      swallowed |= bit;
+    }
+    return;
+  }
+  if (!down && (swallowed & bit)) {
+    swallowed &= ~bit;
+    return;
+  }
+  int button = sdl_button == 1 ? 0 : sdl_button == 3 ? 1 : 2;
+  pc_host_mouse_button(button, down);
+}

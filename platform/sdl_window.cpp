@@ -1,0 +1,79 @@
+// The SDL2 backend's window: a 4:3 picture as a CRT showed mode 13h (each pixel 1.2 times as tall as
+// wide), at the largest size that fits comfortably on the desktop.
+#include "platform/sdl_window.h"
+
+#include <SDL.h>
+#include <algorithm>
+
+static SDL_Window *window;
+
+// The largest 4:3 size within nine tenths of the desktop's usable area, so the window and its frame
+// stay clear of panels; never below 320 x 240.
+static void initial_size(int *w, int *h) {
+  SDL_Rect usable{0, 0, 1024, 768};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
+  int room_w = usable.w * 9 / 10, room_h = usable.h * 9 / 10;
+  int scale_w = std::max(room_w, 320), scale_h = std::max(room_h, 240);
+  if (scale_w * 3 > scale_h * 4)
+    scale_w = scale_h * 4 / 3;
+  else
+    scale_h = scale_w * 3 / 4;
+  *w = scale_w;
+  *h = scale_h;
+}
+
+bool sdl_window_open(const char **why) {
+  if (window) return true;
+  int w, h;
+  initial_size(&w, &h);
+  window = SDL_CreateWindow("Tiptoo!", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                            SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!window) {
+    *why = SDL_GetError();
+    return false;
+  }
+  SDL_SetWindowMinimumSize(window, 320, 240);
+  return true;
+}
+
+void sdl_window_close() {
+  if (window) SDL_DestroyWindow(window);
+  window = nullptr;
+}
+
+bool sdl_window_is_open() { return window != nullptr; }
+
+uint32_t sdl_window_id() { return window ? SDL_GetWindowID(window) : 0; }
+
+void sdl_window_toggle_fullscreen() {
+  if (!window) return;
+  bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+static void fit(int ww, int wh, int *x, int *y, int *w, int *h) {
+  int pw = ww, ph = ww * 3 / 4;
+  if (ph > wh) ph = wh, pw = wh * 4 / 3;
+  *w = std::max(pw, 1);
+  *h = std::max(ph, 1);
+  *x = (ww - *w) / 2;
+  *y = (wh - *h) / 2;
+}
+
+void sdl_window_picture(int *x, int *y, int *w, int *h) {
+  int ww = 320, wh = 240;
+  SDL_Renderer *r = window ? SDL_GetRenderer(window) : nullptr;
+  if (!r || SDL_GetRendererOutputSize(r, &ww, &wh) != 0) sdl_window_size(&ww, &wh);
+  fit(ww, wh, x, y, w, h);
+}
+
+void sdl_window_picture_points(int *w, int *h) {
+  int ww, wh, x, y;
+  sdl_window_size(&ww, &wh);
+  fit(ww, wh, &x, &y, w, h);
+}
+
+void sdl_window_size(int *w, int *h) {
+  *w = 320, *h = 240;
+  if (window) SDL_GetWindowSize(window, w, h);
+}

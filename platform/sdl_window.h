@@ -1,0 +1,17 @@
+// The SDL2 backend's window: opened by the switch to mode 19, sized for the desktop, fullscreen on
+// Alt+Enter. Only the other sdl_*.cpp files use it.
+#pragma once
+
+#include <cstdint>
+
+bool sdl_window_open(const char **why);
+void sdl_window_close();
+bool sdl_window_is_open();
+// SDL's id of the window, for the presenter and the mouse (0 while closed).
+uint32_t sdl_window_id();
+void sdl_window_toggle_fullscreen();
+// The rectangle of the window that shows the 320 x 200 picture at 4:3 (the rest is black border), in
+// the renderer's pixels; its size in the window's own units, the desktop pointer's.
+void sdl_window_picture(int *x, int *y, int *w, int *h);
+void sdl_window_picture_points(int *w, int *h);
+void sdl_window_size(int *w, int *h);
