@@ -1,0 +1,130 @@
+// Text helpers of the asset compiler.
+#include "tools/text.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+std::vector<std::string> split_lines(const std::string &text)
+{
+    std::vector<std::string> lines;
+    std::string cur;
+    for (char c : text) {
+        if (c == '\n') {
+            if (!cur.empty() && cur.back() == '\r')
+                cur.pop_back();
+            lines.push_back(cur);
+            cur.clear();
+        } else {
+            cur += c;
+        }
+    }
+    if (!cur.empty()) {
+        if (cur.back() == '\r')
+            cur.pop_back();
+        lines.push_back(cur);
+    }
+    return lines;
+}
+
+std::string rstrip(const std::string &s)
+{
+    size_t n = s.size();
+    while (n > 0 && (s[n - 1] == ' ' || s[n - 1] == '\t' || s[n - 1] == '\r'))
+        n--;
+    return s.substr(0, n);
+}
+
+bool blank(const std::string &s) { return s.find_first_not_of(" \t\r") == std::string::npos; }
+
+bool comment(const std::string &s)
+{
+    size_t i = s.find_first_not_of(" \t");
+    return i != std::string::npos && s[i] == '#';
+}
+
+std::vector<std::string> words(const std::string &s)
+{
+    std::vector<std::string> out;
+    std::istringstream in(s);
+    std::string w;
+    while (in >> w) {
+        if (w[0] == '#')
+            break;
+        out.push_back(w);
+    }
+    return out;
+}
+
+bool number(const std::string &s, long &value)
+{
+    if (s.empty())
+        return false;
+    errno = 0;
+    char *end = nullptr;
+    bool hex = s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X');
+    if (!hex && !(std::isdigit(static_cast<unsigned char>(s[0])) || s[0] == '-'))
+        return false;
+    value = std::strtol(s.c_str(), &end, hex ? 16 : 10);
+    return errno == 0 && end && *end == '\0';
+}
+
+std::string at(const std::string &file, int line, const std::string &what)
+{
+    if (line > 0)
+        return file + ":" + std::to_string(line) + ": " + what;
+    return file + ": " + what;
+}
+
+bool read_file(const std::string &path, std::string &text, std::string &why)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        why = path + ": cannot be read";
+        return false;
+    }
+    std::ostringstream s;
+    s << in.rdbuf();
+    text = s.str();
+    return true;
+}
+
+bool write_file(const std::string &path, const std::string &text, std::string &why)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out) {
+        why = path + ": cannot be written";
+        return false;
+    }
+    return true;
+}
+
+std::string base_name(const std::string &path)
+{
+    size_t i = path.find_last_of('/');
+    return i == std::string::npos ? path : path.substr(i + 1);
+}
+
+std::string dir_name(const std::string &path)
+{
+    size_t i = path.find_last_of('/');
+    if (i == std::string::npos)
+        return ".";
+    if (i == 0)
+        return "/";
+    return path.substr(0, i);
+}
+
+void error(diagclass &d, const std::string &file, int line, const std::string &what)
+{
+    d.errors.push_back(at(file, line, "error: " + what));
+}
+
+void warning(diagclass &d, const std::string &file, int line, const std::string &what)
+{
+    d.warnings.push_back(at(file, line, "warning: " + what));
+}
