@@ -61,7 +61,7 @@ std::string located(const char *name, const std::string &fault) {
 std::string check_picture_file(const char *name, int capacity) {
   std::vector<unsigned char> b;
   if (!slurp(name, b, 70000)) return "missing or unreadable";
-  if (b.size() < 2) return "too short for a picture (" + std::to_string(b.size()) + " bytes)";
+  if (b.size() < 2) return "shorter than the 2-byte header of a picture";
   int w = b[0], h = b[1];
   std::string size = std::to_string(w) + " x " + std::to_string(h);
   if (w == 0 || h == 0) return "an empty picture (" + size + ")";
@@ -79,7 +79,7 @@ std::string check_picture_file(const char *name, int capacity) {
 std::string check_font_file(const char *name) {
   std::vector<unsigned char> b;
   if (!slurp(name, b, 70000)) return "missing or unreadable";
-  if (b.size() < 2) return "too short for a font (" + std::to_string(b.size()) + " bytes)";
+  if (b.size() < 2) return "shorter than the 2-byte header of a font";
   std::size_t need = 2 + 32 * static_cast<std::size_t>(b[0]) * b[1];
   if (b.size() < need)
     return std::to_string(b.size()) + " bytes long, a " + std::to_string(b[0]) + " x " + std::to_string(b[1]) +
