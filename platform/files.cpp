@@ -1,5 +1,6 @@
 // The data files: the data folder and the save folder, files opened by bare name with letter case
 // ignored, and whole-file replacement that never leaves a file half-written.
+#include "platform/folders.h"
 #include "platform/pc.h"
 
 #include <cerrno>
@@ -38,38 +39,38 @@ static std::string current_dir() {
   return getcwd(buf, sizeof buf) ? std::string(buf) : std::string(".");
 }
 
-static std::string user_data_dir() {
-  const char *xdg = std::getenv("XDG_DATA_HOME");
-  if (xdg && xdg[0] == '/') return std::string(xdg) + "/tiptoo";
-  const char *home = std::getenv("HOME");
-  return std::string(home && home[0] ? home : ".") + "/.local/share/tiptoo";
-}
-
 // The current directory when it holds LEVELS.DAT (everything in one folder, as on the PC), otherwise
 // the folder the build or the installation filled. The save folder is the data folder when it is
 // writable, else the user's own; TIPTOO_SAVE_DIR overrides it (tests keep their scores apart).
+pc_folders pc_find_folders(const std::string &cwd, const std::string &build, const std::string &install,
+                           const char *save_env, const char *xdg, const char *home) {
+  pc_folders f;
+  f.searched = cwd + ", " + build + ", " + install;
+  for (const std::string *dir : {&cwd, &build, &install})
+    if (!find_in(*dir, "LEVELS.DAT").empty()) {
+      f.data = *dir;
+      break;
+    }
+  if (f.data.empty()) f.data = is_dir(build) ? build : install;
+  if (save_env && save_env[0])
+    f.save = save_env;
+  else if (access(f.data.c_str(), W_OK) == 0)
+    f.save = f.data;
+  else if (xdg && xdg[0] == '/')
+    f.save = std::string(xdg) + "/tiptoo";
+  else
+    f.save = std::string(home && home[0] ? home : ".") + "/.local/share/tiptoo";
+  return f;
+}
+
 static void resolve() {
   if (resolved) return;
   resolved = true;
-  const std::string candidates[] = {current_dir(), TIPTOO_BUILD_DATA_DIR, TIPTOO_INSTALL_DATA_DIR};
-  for (const std::string &dir : candidates) {
-    if (!searched.empty()) searched += ", ";
-    searched += dir;
-  }
-  data_dir.clear();
-  for (const std::string &dir : candidates)
-    if (!find_in(dir, "LEVELS.DAT").empty()) {
-      data_dir = dir;
-      break;
-    }
-  if (data_dir.empty()) data_dir = is_dir(candidates[1]) ? candidates[1] : candidates[2];
-  const char *env = std::getenv("TIPTOO_SAVE_DIR");
-  if (env && env[0])
-    save_dir = env;
-  else if (access(data_dir.c_str(), W_OK) == 0)
-    save_dir = data_dir;
-  else
-    save_dir = user_data_dir();
+  pc_folders f = pc_find_folders(current_dir(), TIPTOO_BUILD_DATA_DIR, TIPTOO_INSTALL_DATA_DIR,
+                                 std::getenv("TIPTOO_SAVE_DIR"), std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+  data_dir = f.data;
+  save_dir = f.save;
+  searched = f.searched;
 }
 
 const std::string &pc_datadir() {

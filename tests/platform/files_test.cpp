@@ -1,0 +1,109 @@
+// The data files: folders, opening by bare name with case ignored, and whole-file replacement.
+#include "platform/folders.h"
+#include "platform/pc.h"
+#include "tests/support/runner.h"
+
+#include <cstdio>
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace {
+
+void touch(const std::string &path, const std::string &text = "x") {
+  std::FILE *f = std::fopen(path.c_str(), "w");
+  ASSERT_NE(f, nullptr) << path;
+  std::fputs(text.c_str(), f);
+  std::fclose(f);
+}
+
+int entries(const std::string &dir) {
+  int n = 0;
+  DIR *d = opendir(dir.c_str());
+  while (dirent *e = d ? readdir(d) : nullptr)
+    if (e->d_name[0] != '.' || (e->d_name[1] && e->d_name[1] != '.')) n++;
+  if (d) closedir(d);
+  return n;
+}
+
+std::string read_via_pc(const char *name) {
+  std::FILE *f = pc_fopen(name, "rb");
+  if (!f) return "(none)";
+  std::string text;
+  for (int c; (c = std::fgetc(f)) != EOF;) text += static_cast<char>(c);
+  std::fclose(f);
+  return text;
+}
+
+TEST(DataFiles, OpenByBareNameWithCaseIgnored) {
+  std::string dir = make_temp_dir();
+  touch(dir + "/BALL1.PIC", "ball");
+  pc_setdir(dir);
+  EXPECT_EQ(read_via_pc("ball1.pic"), "ball");
+  EXPECT_EQ(read_via_pc("Ball1.Pic"), "ball");
+  EXPECT_EQ(read_via_pc("ball2.pic"), "(none)");
+  // only bare names: nothing outside the folder is reached
+  touch(dir + "/../tiptoo-outside.txt");
+  EXPECT_EQ(pc_fopen("../tiptoo-outside.txt", "rb"), nullptr);
+  EXPECT_EQ(pc_fopen("", "rb"), nullptr);
+  EXPECT_EQ(pc_fopen("..", "rb"), nullptr);
+  std::remove((dir + "/../tiptoo-outside.txt").c_str());
+}
+
+TEST(DataFiles, WriteFileReplacesWholeAndKeepsTheNamesCase) {
+  std::string dir = make_temp_dir();
+  touch(dir + "/HSCR.DAT", "old");
+  pc_setdir(dir);
+  std::string why;
+  ASSERT_TRUE(pc_writefile("hscr.dat", "new table", 9, why)) << why;
+  EXPECT_EQ(read_text(dir + "/HSCR.DAT"), "new table");
+  EXPECT_EQ(entries(dir), 1); // no temporary file and no second copy left behind
+  ASSERT_TRUE(pc_writefile("other.dat", "", 0, why)) << why;
+  EXPECT_EQ(entries(dir), 2);
+  struct stat st;
+  ASSERT_EQ(stat((dir + "/other.dat").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0644u);
+}
+
+TEST(DataFiles, FailedWriteLeavesTheOldFileAndSaysWhy) {
+  std::string dir = make_temp_dir();
+  pc_setdir(dir);
+  std::string why;
+  // the target is a folder with something in it: the rename fails at the last step
+  mkdir((dir + "/hscr.dat").c_str(), 0755);
+  touch(dir + "/hscr.dat/keep", "kept");
+  EXPECT_FALSE(pc_writefile("hscr.dat", "abc", 3, why));
+  EXPECT_NE(why.find("hscr.dat"), std::string::npos) << why;
+  EXPECT_EQ(read_text(dir + "/hscr.dat/keep"), "kept");
+  EXPECT_EQ(entries(dir), 1);
+  // the save folder cannot be made: a file stands where it should be
+  touch(dir + "/plain");
+  pc_setdir(dir + "/plain/save");
+  why.clear();
+  EXPECT_FALSE(pc_writefile("hscr.dat", "abc", 3, why));
+  EXPECT_NE(why.find("plain/save"), std::string::npos) << why;
+  EXPECT_FALSE(pc_writefile("a/b", "abc", 3, why));
+}
+
+TEST(DataFiles, FoldersFollowWhereLevelsDatIs) {
+  std::string root = make_temp_dir();
+  std::string cwd = root + "/cwd", build = root + "/build", install = root + "/install";
+  for (const std::string &d : {cwd, build, install}) mkdir(d.c_str(), 0755);
+  touch(build + "/LEVELS.DAT");
+  touch(install + "/levels.dat");
+  pc_folders f = pc_find_folders(cwd, build, install, nullptr, nullptr, "/home/x");
+  EXPECT_EQ(f.data, build);
+  EXPECT_EQ(f.save, build); // writable: the scores live beside the data
+  EXPECT_EQ(f.searched, cwd + ", " + build + ", " + install);
+  touch(cwd + "/Levels.Dat"); // a DOS-style folder with everything in it wins
+  EXPECT_EQ(pc_find_folders(cwd, build, install, nullptr, nullptr, "/home/x").data, cwd);
+  EXPECT_EQ(pc_find_folders(cwd, build, install, "/tmp/s", nullptr, "/home/x").save, "/tmp/s");
+  // an installed data folder nobody may write to sends the scores to the user's own folder
+  f = pc_find_folders(root + "/none", root + "/none", "/proc/self", nullptr, "/xdg", "/home/x");
+  EXPECT_EQ(f.data, "/proc/self");
+  EXPECT_EQ(f.save, "/xdg/tiptoo");
+  EXPECT_EQ(pc_find_folders(root + "/none", root + "/none", "/proc/self", nullptr, "relative", "/home/x").save,
+            "/home/x/.local/share/tiptoo");
+}
+
+} // namespace

@@ -1,0 +1,106 @@
+// The headless backend in this process: events applied at their ticks, shots as PNG files.
+#include "platform/headless.h"
+#include "platform/host.h"
+#include "platform/pc.h"
+#include "tests/support/runner.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+script_event event(uint32_t tick, script_kind kind, int a = 0, int b = 0) {
+  script_event e{};
+  e.tick = tick, e.kind = kind, e.a = a, e.b = b;
+  return e;
+}
+
+// Runs the machine until the tick count reaches `tick`, as a busy wait of the program would.
+void run_to(uint32_t tick) {
+  while (static_cast<int32_t>(bios_ticks() - tick) < 0) {}
+}
+
+struct HeadlessRun : ::testing::Test {
+  void TearDown() override {
+    headless_set_events({}, ".");
+    headless_set_max_ticks(0xffffffffu);
+    mouse_reset();
+    int16_t dx, dy;
+    mouse_motion(&dx, &dy);
+    while (kbd_hit()) kbd_read();
+  }
+};
+
+TEST_F(HeadlessRun, EventsApplyWhenTheirTickComes) {
+  mouse_reset();
+  uint32_t t = bios_ticks() + 2;
+  script_event keys = event(t + 1, script_key);
+  keys.keys = {{'y', 0x15}, {0, 72}};
+  headless_set_max_ticks(0xffffffffu);
+  headless_set_events({event(t, script_moveto, 100, 50), event(t, script_press, 1), keys,
+                       event(t + 3, script_move, -4, 6), event(t + 3, script_release, 1)},
+                      ".");
+  headless_set_max_ticks(0xffffffffu);
+  int16_t x, y, b;
+  run_to(t - 1);
+  mouse_status(&x, &y, &b);
+  EXPECT_EQ(x, 320);
+  EXPECT_EQ(b, 0);
+  run_to(t);
+  mouse_status(&x, &y, &b);
+  EXPECT_EQ(x, 200); // moveto takes screen x 100 to driver x 200
+  EXPECT_EQ(y, 50);
+  EXPECT_EQ(b, 2);
+  EXPECT_EQ(kbd_hit(), 0);
+  run_to(t + 1);
+  EXPECT_EQ(kbd_read(), 'y');
+  EXPECT_EQ(kbd_read(), 0);
+  EXPECT_EQ(kbd_read(), 72);
+  EXPECT_EQ(kbd_port60(), 0x80 | 72); // the key was pressed and released
+  run_to(t + 3);
+  mouse_status(&x, &y, &b);
+  EXPECT_EQ(x, 196);
+  EXPECT_EQ(y, 53);
+  EXPECT_EQ(b, 0);
+  int16_t dx, dy;
+  mouse_motion(&dx, &dy);
+  EXPECT_EQ(dx, 200 - 320 - 4); // what moveto needed, then the move
+  EXPECT_EQ(dy, 2 * (50 - 100) + 6);
+}
+
+TEST_F(HeadlessRun, ShotIsTheFrameBufferWithTheCurrentPalette) {
+  std::string dir = make_temp_dir();
+  bios_setmode(19);
+  for (int i = 0; i < 64000; i++) vga_memory[i] = static_cast<unsigned char>(i * 7 + i / 320);
+  dac_setcolour(3, 63, 0, 21);
+  uint32_t t = bios_ticks() + 1;
+  script_event shot = event(t, script_shot);
+  shot.file = "frame.png";
+  headless_set_events({shot}, dir);
+  headless_set_max_ticks(0xffffffffu);
+  run_to(t);
+  png_image image;
+  std::string why;
+  ASSERT_TRUE(read_png(dir + "/frame.png", image, why)) << why;
+  ASSERT_EQ(image.width, 320);
+  ASSERT_EQ(image.height, 200);
+  EXPECT_EQ(std::vector<unsigned char>(vga_memory, vga_memory + 64000), image.pixels);
+  EXPECT_EQ(image.palette[3][0], 255);
+  EXPECT_EQ(image.palette[3][1], 0);
+  EXPECT_EQ(image.palette[3][2], 85);
+  EXPECT_EQ(image.palette[15][0], 255);
+  bios_setmode(3);
+}
+
+TEST_F(HeadlessRun, DelayPassesVirtualTimeAndAppliesEventsOnTheWay) {
+  uint32_t t = bios_ticks() + 5;
+  headless_set_events({event(t, script_press, 0)}, ".");
+  headless_set_max_ticks(0xffffffffu);
+  pc_delay(1000);
+  int16_t x, y, b;
+  mouse_status(&x, &y, &b);
+  EXPECT_EQ(b, 1);
+  EXPECT_GE(bios_ticks(), t + 12);
+  pc_host_mouse_button(0, false);
+}
+
+} // namespace
