@@ -25,7 +25,8 @@ void handle_keypress() {
   case 'P':
   case 'p':
     // Pause: nothing moves until a key comes, and that key and any behind it are thrown away.
-    while (!kbhit()) {}
+    while (!kbhit()) {
+    }
     while (kbhit()) getch();
     break;
   case 'K':
@@ -56,7 +57,9 @@ static promptbox boxat(int x) {
 }
 
 // Where the box comes to rest: the first step at or left of the middle less half the prompt.
-static int restlimit(int w) { return 160 - (w / 2) * promptlen; }
+static int restlimit(int w) {
+  return 160 - (w / 2) * promptlen;
+}
 
 continuepath continue_path(int w) {
   continuepath p = {};
@@ -75,9 +78,17 @@ struct underbox {
   bool usable; // false when the box is too big for a picture record (over 255 pixels a side)
 };
 
+// A box wholly off the screen shows nothing; drawn anyway, box would clamp it onto the edge column,
+// which its saved area (all off the screen) could not put back. Narrow fonts reach that far left.
+static bool offscreen(int x) {
+  const promptbox b = boxat(x);
+  return b.x2 < 0 || b.x1 > 319;
+}
+
 static void drawbox(int x, underbox &under, const char *text) {
   const promptbox b = boxat(x);
   if (under.usable) {
+    if (offscreen(x)) return;
     get(b.x1, b.y1, b.x2, b.y2, under.saved.data());
     box(b.x1, b.y1, b.x2, b.y2, 0, mode_copy);
     box(b.x1, b.y1, b.x2, b.y2, 15, mode_transparent);
@@ -89,10 +100,11 @@ static void drawbox(int x, underbox &under, const char *text) {
 }
 
 static void restorebox(int x, underbox &under, const char *text) {
-  if (under.usable)
-    put(boxat(x).x1, boxat(x).y1, under.saved.data(), mode_copy);
-  else
+  if (under.usable) {
+    if (!offscreen(x)) put(boxat(x).x1, boxat(x).y1, under.saved.data(), mode_copy);
+  } else {
     drawtext(static_cast<int16_t>(x), texty, text, 15, mode_xor);
+  }
 }
 
 // The answer to the prompt: Y or N in either case; every other key, extended ones whole, is ignored.

@@ -15,7 +15,9 @@ static const unsigned char dotcolour = 14;
 // Kept from the first call of the run to the last, across levels and games, as the original does.
 static marginstate now = {0, 0, 1};
 
-marginstate margin_now() { return now; }
+marginstate margin_now() {
+  return now;
+}
 
 bool margin_protected(int x, int y) {
   const bool playfield = x >= 13 && x <= 205 && y >= 3 && y <= 195; // the frame is x 14-203, y 4-193

@@ -32,15 +32,24 @@ int randpilltype() {
 
 int pillpoints(int type) {
   switch (type) {
-  case pill_split: return 20;
-  case pill_fireball: return 10;
-  case pill_widepad: return 20;
-  case pill_slow: return 5;
-  case pill_magnet: return 10;
-  case pill_guns: return 20;
-  case pill_nextlevel: return 30;
-  case pill_extralife: return 30;
-  default: return 0;
+  case pill_split:
+    return 20;
+  case pill_fireball:
+    return 10;
+  case pill_widepad:
+    return 20;
+  case pill_slow:
+    return 5;
+  case pill_magnet:
+    return 10;
+  case pill_guns:
+    return 20;
+  case pill_nextlevel:
+    return 30;
+  case pill_extralife:
+    return 30;
+  default:
+    return 0;
   }
 }
 
@@ -95,8 +104,12 @@ static void commonresets(int type) {
 static void effect(int type) {
   addpoints(pillpoints(type));
   switch (type) {
-  case pill_split: splitballs(); break;
-  case pill_fireball: fireball = 1; break;
+  case pill_split:
+    splitballs();
+    break;
+  case pill_fireball:
+    fireball = 1;
+    break;
   case pill_widepad:
     if (widepad >= maxwidepad) break;
     widepad++;
@@ -123,9 +136,14 @@ static void effect(int type) {
       gotguns = 1;
     }
     break;
-  case pill_nextlevel: breakables = 0; break;
-  case pill_extralife: gainlife(); break; // after the 30 points, which may have brought a life too
-  default: break;
+  case pill_nextlevel:
+    breakables = 0;
+    break;
+  case pill_extralife:
+    gainlife();
+    break; // after the 30 points, which may have brought a life too
+  default:
+    break;
   }
 }
 

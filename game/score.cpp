@@ -28,7 +28,9 @@ static scoreline scoreline_now() {
 }
 
 // The score in decimal: at most 10 digits.
-static int scoretext(char text[20]) { return std::snprintf(text, 20, "%" PRIu32, score); }
+static int scoretext(char text[20]) {
+  return std::snprintf(text, 20, "%" PRIu32, score);
+}
 
 void drawscore() {
   char text[20];
