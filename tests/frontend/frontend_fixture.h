@@ -109,6 +109,9 @@ inline std::map<std::string, frame> &snaps() {
 // snaps()[name]. Must be given before the screen is called; the key buffer holds 15 keystrokes, so keys
 // are best spread over ticks.
 inline void schedule(const std::string &script, const std::string &folder) {
+  // Nothing is left over from a screen that ended before all its events came: no button held, no key.
+  for (int b = 0; b < 3; b++) pc_host_mouse_button(b, false);
+  while (kbd_hit()) kbd_read();
   std::vector<script_event> events;
   std::string why, text;
   // Snaps ride on the state event, whose writer is ours for the test.
