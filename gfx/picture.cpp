@@ -88,12 +88,13 @@ void put(int16_t x1, int16_t y1, const unsigned char *picture, int16_t mode) {
   const int top = std::max<int>(y1, 0), bottom = std::min(y1 + h - 1, screen_height - 1);
   if (left > right || top > bottom) return;
   const int n = right - left + 1;
-  for_mode(mode, [&]<int M>() {
+  // Captured by value, so that the byte stores cannot alias the loop's bounds.
+  for_mode(mode, [=]<int M>() {
     const unsigned char *s = picture + 2 + (top - y1) * w + (left - x1);
     unsigned char *d = vmem + top * screen_width + left;
     for (int y = top; y <= bottom; ++y, s += w, d += screen_width) {
       if constexpr (M == 0) {
-        std::memcpy(d, s, n);
+        copyrow(d, s, n);
       } else {
         for (int i = 0; i < n; ++i) plot<M>(d + i, s[i]);
       }
@@ -106,7 +107,7 @@ void put(int16_t x1, int16_t y1, const unsigned char *picture, int16_t mode) {
 static void tilecopy(unsigned char *d, int n, const unsigned char *tilerow, int tw, int tx) {
   while (n > 0) {
     const int run = std::min(n, tw - tx);
-    std::memcpy(d, tilerow + tx, run);
+    copyrow(d, tilerow + tx, run);
     d += run;
     n -= run;
     tx = 0;
@@ -121,18 +122,32 @@ void erasepic(int16_t x1, int16_t y1, const unsigned char *pic, const unsigned c
   const int left = std::max<int>(x1, 0), right = std::min(x1 + w - 1, screen_width - 1);
   const int top = std::max<int>(y1, 0), bottom = std::min(y1 + h - 1, screen_height - 1);
   if (left > right || top > bottom) return;
+  // Tile row and column stepped along with the screen's, with no division per row.
   const int n = right - left + 1, tx0 = left % bw;
-  for (int y = top; y <= bottom; ++y) {
-    const unsigned char *tilerow = backg + 2 + (y % bh) * bw;
+  for (int y = top, ty = top % bh; y <= bottom; ++y, ty = ty + 1 == bh ? 0 : ty + 1) {
+    const unsigned char *tilerow = backg + 2 + ty * bw;
     unsigned char *d = vmem + y * screen_width + left;
     if (mode == 0) {
       tilecopy(d, n, tilerow, bw, tx0);
       continue;
     }
+    // Under the picture's pixels only, in runs that end at the tile's right edge.
     const unsigned char *mask = pic + 2 + (y - y1) * w + (left - x1);
-    for (int i = 0, tx = tx0; i < n; ++i) {
-      if (mask[i] != 0) d[i] = tilerow[tx];
-      if (++tx == bw) tx = 0;
+    for (int i = 0, tx = tx0; i < n; tx = 0) {
+      const int run = std::min(n - i, bw - tx);
+      const unsigned char *t = tilerow + tx, *m = mask + i;
+      unsigned char *out = d + i;
+      // Short runs (a ball) go fastest pixel by pixel, long ones as a blend of whole vectors.
+      if (run < 16) {
+        for (int k = 0; k < run; ++k)
+          if (m[k] != 0) out[k] = t[k];
+      } else {
+        for (int k = 0; k < run; ++k) {
+          const auto ink = static_cast<unsigned char>(-(m[k] != 0));
+          out[k] = static_cast<unsigned char>((out[k] & ~ink) | (t[k] & ink));
+        }
+      }
+      i += run;
     }
   }
 }
@@ -151,8 +166,6 @@ void erase(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t xoffset, int1
   // The offsets should not be negative; a negative one is taken modulo the tile rather than read
   // before its start.
   const int tx0 = ((left + xoffset) % w + w) % w;
-  for (int y = top; y <= bottom; ++y) {
-    const int ty = ((y + yoffset) % h + h) % h;
+  for (int y = top, ty = ((top + yoffset) % h + h) % h; y <= bottom; ++y, ty = ty + 1 == h ? 0 : ty + 1)
     tilecopy(vmem + y * screen_width + left, right - left + 1, pic + 2 + ty * w, w, tx0);
-  }
 }

@@ -16,7 +16,7 @@ uint8_t csmode() { return static_cast<uint8_t>(bios_getmode()); }
 void putpixel(int16_t x, int16_t y, uint8_t colour, int8_t mode) {
   if (x < 0 || x >= screen_width || y < 0 || y >= screen_height) return;
   unsigned char *d = vmem + y * screen_width + x;
-  for_mode(mode, [&]<int M>() { plot<M>(d, colour); });
+  for_mode(mode, [=]<int M>() { plot<M>(d, colour); });
 }
 
 int8_t getpixel(int16_t x, int16_t y) {
@@ -66,19 +66,20 @@ void box(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour, int8_t 
   const int width = right - left + 1;
   if (mode == mode_transparent) {
     // The outline, written as a copy: colour 0 draws a black frame here.
-    std::memset(vmem + top * screen_width + left, c, width);
-    std::memset(vmem + bottom * screen_width + left, c, width);
+    fillrow(vmem + top * screen_width + left, c, width);
+    fillrow(vmem + bottom * screen_width + left, c, width);
     for (int y = top; y <= bottom; ++y) {
       vmem[y * screen_width + left] = c;
       vmem[y * screen_width + right] = c;
     }
     return;
   }
-  for_mode(mode, [&]<int M>() {
+  // Captured by value, so that the byte stores cannot alias the loop's bounds.
+  for_mode(mode, [=]<int M>() {
     for (int y = top; y <= bottom; ++y) {
       unsigned char *d = vmem + y * screen_width + left;
       if constexpr (M == 0) {
-        std::memset(d, c, width);
+        fillrow(d, c, width);
       } else {
         unsigned char *const end = d + width;
         for (; d != end; ++d) plot<M>(d, c);

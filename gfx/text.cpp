@@ -17,17 +17,18 @@ void putfont(int16_t x1, int16_t y1, uint8_t picnum, uint8_t colour, int8_t mode
   const int top = std::max<int>(y1, 0), bottom = std::min(y1 + h - 1, screen_height - 1);
   if (left > right || top > bottom) return;
   const int n = right - left + 1;
-  for_mode(m, [&]<int M>() {
+  // Captured by value: a store through a byte pointer could alias anything captured by reference, and
+  // the loops would then reload it for every pixel.
+  for_mode(m, [=]<int M>() {
     const unsigned char *s = glyph + 2 + (top - y1) * w + (left - x1);
     unsigned char *d = vmem + top * screen_width + left;
     for (int y = top; y <= bottom; ++y, s += w, d += screen_width) {
       for (int i = 0; i < n; ++i) {
+        // The glyph's bit as a byte mask, so that the row runs without a branch per pixel.
+        const auto ink = static_cast<unsigned char>(-(s[i] != 0));
         // Mode 4 tests the glyph's bit, not the colour: colour 0 writes black ink.
-        if constexpr (M == 4) {
-          if (s[i] != 0) d[i] = colour;
-        } else {
-          plot<M>(d + i, s[i] != 0 ? colour : 0);
-        }
+        if constexpr (M == 4) d[i] = static_cast<unsigned char>((d[i] & ~ink) | (colour & ink));
+        else plot<M>(d + i, colour & ink);
       }
     }
   });
