@@ -51,6 +51,14 @@ inline bytes fixture_pic(int w, int h, unsigned char c, bool solid = false) {
   return p;
 }
 
+// A pointer of w x h pixels: a triangle with its tip, the hot spot, at the top-left pixel.
+inline bytes fixture_pointer(int w, int h, unsigned char c) {
+  bytes p = {static_cast<unsigned char>(w), static_cast<unsigned char>(h)};
+  for (int y = 0; y < h; y++)
+    for (int x = 0; x < w; x++) p.push_back(x * h <= y * w ? static_cast<unsigned char>(c + (x + y) % 3) : 0);
+  return p;
+}
+
 // A scratch folder that the PC reads its data from and writes "hscr.dat" to, removed afterwards.
 struct fe_folder {
   std::string path, before;
@@ -82,15 +90,15 @@ struct fe_folder {
     write("11X12.BLF", fixture_font(11, 12));
     write("6X6.BLF", fixture_font(6, 6));
     write("SCRIB.BLF", fixture_font(8, 10));
-    write("pointer.pic", fixture_pic(7, 9, 60));
+    write("pointer.pic", fixture_pointer(7, 9, 60));
     for (int i = 1; i <= 6; i++) {
       write("ball" + std::to_string(i) + ".pic", fixture_pic(5, 5, static_cast<unsigned char>(32 + 8 * i)));
       write("letter" + std::to_string(i) + ".pic", fixture_pic(25, 25, static_cast<unsigned char>(70 + 7 * i)));
     }
     write("underhlp.pic", fixture_pic(10, 10, 100, true));
-    write("left.pic", fixture_pic(20, 12, 120, true));
-    write("right.pic", fixture_pic(20, 12, 130, true));
-    write("done.pic", fixture_pic(30, 12, 140, true));
+    write("left.pic", fixture_pic(18, 12, 120, true));
+    write("right.pic", fixture_pic(18, 12, 130, true));
+    write("done.pic", fixture_pic(24, 9, 140, true));
     for (const char *name : {"PAD1.PIC", "BALL1.PIC", "BRICK1.PIC", "BRICK2.PIC", "BRICK8.PIC", "PILL1.PIC",
                              "PILL2.PIC", "PILL3.PIC", "PILL4.PIC", "PILL5.PIC", "PILL6.PIC", "PILL7.PIC",
                              "PILL8.PIC", "SHOT.PIC"})
