@@ -1,0 +1,156 @@
+// The high-score screens: a game's score entered with its name and saved, the table over the star
+// field, and a save that fails without losing the old table.
+#include "frontend/highscore.h"
+#include "frontend_fixture.h"
+#include "game/state.h"
+#include "gfx/font.h"
+#include "gfx/screen.h"
+#include "input/mouse.h"
+#include "input/timer.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+const std::string three = "Ann\r\n300\r\nBob\r\n200\r\nCy\r\n100\r\n";
+
+struct highscore_screen : ::testing::Test {
+  fe_folder folder;
+  void SetUp() override {
+    folder.all_data();
+    ASSERT_EQ(load_font("11X12.BLF"), 1);
+    initmouse();
+    snaps().clear();
+  }
+  void TearDown() override { unload_font(); }
+  // The panel of the table as the screen draws it, for the expected table, on a black screen.
+  frame expected(const hstable &t) {
+    frame before = screen_now();
+    load_font("SCRIB.BLF");
+    cls();
+    draw_high_score_table(t, high_score_panel());
+    frame f = screen_now();
+    std::copy(before.begin(), before.end(), vga_memory);
+    load_font("11X12.BLF");
+    return f;
+  }
+  static bool same_panel(const frame &a, const frame &b) {
+    for (int y = 35; y <= 165; y++)
+      for (int x = 60; x <= 260; x++)
+        if (pixel(a, x, y) != pixel(b, x, y)) return false;
+    return true;
+  }
+};
+
+hstable parse(const std::string &text) {
+  hstable t;
+  parse_high_scores(reinterpret_cast<const unsigned char *>(text.data()), text.size(), t);
+  return t;
+}
+
+TEST_F(highscore_screen, a_score_is_entered_with_its_name_saved_and_shown) {
+  struct entry {
+    const char *what;
+    std::string before;
+    uint32_t score;
+    const char *keys;
+    std::string after;
+  };
+  std::string full;
+  for (int i = 0; i < 10; i++) full += "P" + std::to_string(i) + "\r\n" + std::to_string(1000 - 100 * i) + "\r\n";
+  const entry entries[] = {
+      {"between two", three, 150, "\"Zed\" enter", "Ann\r\n300\r\nBob\r\n200\r\nZed\r\n150\r\nCy\r\n100\r\n"},
+      {"a tie goes after the old entry", three, 200, "\"Zed\" enter",
+       "Ann\r\n300\r\nBob\r\n200\r\nZed\r\n200\r\nCy\r\n100\r\n"},
+      {"ESC stores an empty name", three, 999, "\"Zed\" esc", "\r\n999\r\nAnn\r\n300\r\nBob\r\n200\r\nCy\r\n100\r\n"},
+      {"no file yet: the first entry, even for 0", "", 0, "\"Al\" enter", "Al\r\n0\r\n"},
+      {"the last of a full table drops out", full, 150, "\"Zed\" enter",
+       full.substr(0, full.find("P9")) + "Zed\r\n150\r\n"},
+  };
+  for (const entry &e : entries) {
+    std::filesystem::remove(folder.file("hscr.dat"));
+    if (!e.before.empty()) folder.write("hscr.dat", e.before);
+    score = e.score;
+    schedule(std::string("1 key ") + e.keys + "\n6 snap table\n8 key space", folder.path);
+    test_high_scores();
+    EXPECT_EQ(folder.read("hscr.dat"), e.after) << e.what;
+    ASSERT_EQ(snaps().count("table"), 1u) << e.what;
+    EXPECT_TRUE(same_panel(snaps()["table"], expected(parse(e.after)))) << e.what;
+    EXPECT_EQ(xfontsize, 11) << e.what;
+  }
+}
+
+TEST_F(highscore_screen, a_score_that_earns_no_place_changes_nothing) {
+  std::string full;
+  for (int i = 0; i < 10; i++) full += "P" + std::to_string(i) + "\r\n" + std::to_string(1000 - 100 * i) + "\r\n";
+  folder.write("hscr.dat", full);
+  for (unsigned char &b : vga_memory) b = 7;
+  frame before = screen_now();
+  score = 100; // equal to the lowest
+  schedule("1 key \"Zed\" enter\n3 key space", folder.path);
+  uint16_t start = counter();
+  test_high_scores();
+  EXPECT_EQ(static_cast<uint16_t>(counter() - start), 0);
+  EXPECT_TRUE(screen_now() == before);
+  EXPECT_EQ(folder.read("hscr.dat"), full);
+}
+
+TEST_F(highscore_screen, a_save_that_fails_keeps_the_old_file_and_still_shows_the_new_table) {
+  // "hscr.dat" is a folder here: it reads as no table and cannot be replaced.
+  std::filesystem::create_directory(folder.file("hscr.dat"));
+  score = 42;
+  schedule("1 key \"Zed\" enter\n6 snap table\n8 key space", folder.path);
+  testing::internal::CaptureStderr();
+  test_high_scores();
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("not saved"), std::string::npos) << err;
+  EXPECT_TRUE(std::filesystem::is_directory(folder.file("hscr.dat")));
+  ASSERT_EQ(snaps().count("table"), 1u);
+  EXPECT_TRUE(same_panel(snaps()["table"], expected(parse("Zed\r\n42\r\n"))));
+}
+
+TEST_F(highscore_screen, the_stars_never_touch_the_panel_and_the_held_button_is_waited_out) {
+  folder.write("hscr.dat", three);
+  schedule("2 release left\n3 snap early\n40 snap late\n60 press left\n61 release left", folder.path);
+  // The click that chose the table is still held when it opens.
+  pc_host_mouse_button(0, true);
+  uint16_t start = counter();
+  show_high_score_list();
+  EXPECT_GE(static_cast<uint16_t>(counter() - start), 60);
+  ASSERT_EQ(snaps().size(), 2u);
+  const frame &early = snaps()["early"], &late = snaps()["late"];
+  EXPECT_TRUE(same_panel(early, late));
+  EXPECT_TRUE(same_panel(late, expected(parse(three))));
+  int stars = 0;
+  for (int y = 0; y < 200; y++)
+    for (int x = 0; x < 320; x++) {
+      if (x >= 60 && x <= 260 && y >= 35 && y <= 165) continue;
+      unsigned char c = pixel(late, x, y);
+      ASSERT_TRUE(c == 0 || (c >= 21 && c <= 30)) << x << "," << y << " " << int(c);
+      stars += c != 0;
+    }
+  EXPECT_GT(stars, 50);
+  EXPECT_LE(stars, 200);
+  EXPECT_EQ(xfontsize, 11);
+}
+
+TEST_F(highscore_screen, no_file_shows_ten_dotted_rows) {
+  // The panel for cells of 8 x 10: 25 x 13 cells centred on (160, 100).
+  ASSERT_EQ(load_font("SCRIB.BLF"), 1);
+  hspanel p = high_score_panel();
+  EXPECT_EQ(p.x1, 60);
+  EXPECT_EQ(p.x2, 260);
+  EXPECT_EQ(p.y1, 35);
+  EXPECT_EQ(p.y2, 165);
+  ASSERT_EQ(load_font("11X12.BLF"), 1);
+  schedule("2 snap table\n4 key esc", folder.path);
+  show_high_score_list();
+  ASSERT_EQ(snaps().count("table"), 1u);
+  EXPECT_TRUE(same_panel(snaps()["table"], expected(hstable{})));
+  EXPECT_FALSE(folder.exists("hscr.dat"));
+}
+
+} // namespace
