@@ -242,10 +242,13 @@ bool lint_levels(const std::vector<levelrec> &levels, const std::string &file, d
             error(d, lev.file, lev.line, name + " has nothing to break: it would end as soon as it starts");
         if (!fine)
             continue;
-        for (int i : enclosed_bricks(lev))
-            error(d, lev.bricks[i].file, lev.bricks[i].line,
-                  name + " cannot be finished: the brick at " + where(lev.bricks[i]) +
-                      " is closed in by unbreakable bricks, no ball can reach it");
+        std::vector<int> shut = enclosed_bricks(lev);
+        for (size_t k = 0; k < shut.size() && k < 3; k++) {
+            const brickrec &b = lev.bricks[shut[k]];
+            std::string more = k == 2 && shut.size() > 3 ? " (and " + std::to_string(shut.size() - 3) + " more)" : "";
+            error(d, b.file, b.line, name + " cannot be finished: the brick at " + where(b) +
+                                         " is closed in by unbreakable bricks, no ball can reach it" + more);
+        }
     }
     return d.errors.size() == errors_before;
 }

@@ -300,7 +300,8 @@ bool sheet_levels(const std::string &datadir, const std::string &out, int scale,
 
     const int fx = 14, fy = 4, fw = 190, fh = 190;  // the frame's outer ring on the screen
     const int tw = fw * scale, th = fh * scale + 22, gap = 12;
-    int count = last - first + 1;
+    int count = std::max(1, last - first + 1);
+    columns = std::min(columns, count);
     int rows = (count + columns - 1) / columns;
     canvasclass c;
     c.w = columns * (tw + gap) + gap;
