@@ -14,8 +14,9 @@
 
 // A poll that finds nothing new this long after the last change counts as waiting.
 static const int64_t settle_ns = 1000000;
-// The longest sleep of one poll, so that the program's own loop keeps turning.
-static const int64_t max_sleep_ns = 10000000;
+// The longest sleep of one poll: a little over a tick. The program waits for the tick or for input,
+// and both wake the sleep.
+static const int64_t max_sleep_ns = 60000000;
 
 static int64_t last_activity_ns;
 
