@@ -1,0 +1,129 @@
+// The front end in the real program, run headless over scripts: every screen walked by key and by
+// mouse, chosen frames held against the screens' geometry, and the high-score file it leaves.
+#include "tests/support/runner.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct shot {
+  png_image image;
+  int at(int x, int y) const { return image.pixels[y * 320 + x]; }
+  bool same_above(const shot &o, int rows) const {
+    return std::equal(image.pixels.begin(), image.pixels.begin() + rows * 320, o.image.pixels.begin());
+  }
+};
+
+shot load(const run_result &r, const std::string &name) {
+  shot s;
+  std::string why;
+  EXPECT_TRUE(read_png(r.dir + "/" + name, s.image, why)) << name << ": " << why;
+  if (s.image.pixels.size() != 64000) s.image.pixels.assign(64000, 255);
+  return s;
+}
+
+// The menu's title panel and five option panels for the 11 x 12 font, and nothing of theirs in the gaps.
+void expect_menu(const shot &m) {
+  EXPECT_EQ(m.at(44, 18), 23);
+  EXPECT_EQ(m.at(274, 18), 23);
+  EXPECT_EQ(m.at(275, 45), 17);
+  EXPECT_EQ(m.at(45, 30), 20);
+  for (int top : {68, 92, 116, 140, 164}) {
+    EXPECT_EQ(m.at(83, top), 23) << top;
+    EXPECT_EQ(m.at(235, top), 23) << top;
+    EXPECT_EQ(m.at(236, top + 15), 17) << top;
+    EXPECT_EQ(m.at(84, top + 1), 20) << top;
+    // Left of the panels and in the gap below each: only black or a ball (never a panel grey).
+    for (int y = top; y <= top + 23 && y < 200; y++) {
+      int c = m.at(82, y);
+      EXPECT_TRUE(c != 17 && c != 20 && c != 23) << y;
+    }
+  }
+}
+
+// The table's panel for the 9 x 14 handwriting font: 225 x 182 pixels centred on (160, 100).
+void expect_table(const shot &t) {
+  EXPECT_EQ(t.at(48, 9), 23);
+  EXPECT_EQ(t.at(272, 9), 23);
+  EXPECT_EQ(t.at(273, 191), 17);
+  EXPECT_EQ(t.at(49, 190), 20);
+  for (int y = 0; y < 200; y++) {
+    int c = t.at(47, y);
+    EXPECT_TRUE(c == 0 || (c >= 21 && c <= 30)) << y; // stars only
+  }
+}
+
+TEST(frontend_scenario, every_screen_by_key) {
+  run_result r = run_script("30 shot opening.png\n"
+                            "90 shot menu.png\n"
+                            "100 key \"h\"\n110 shot scores.png\n115 key space\n"
+                            "120 key \"c\"\n124 shot credits.png\n130 key space\n"
+                            "140 key \"?\"\n150 shot help0.png\n151 key right\n155 shot help1.png\n"
+                            "156 key left\n160 shot help0-again.png\n161 key up up up\n165 key down down down\n"
+                            "170 shot help0-once-more.png\n171 key esc\n"
+                            "180 key enter\n220 key esc\n"
+                            "240 key \"A\" up \"a\"\n245 shot name.png\n246 key enter\n"
+                            "260 shot table.png\n265 key space\n"
+                            "280 key esc\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+
+  shot opening = load(r, "opening.png");
+  int lit = 0;
+  for (unsigned char c : opening.image.pixels) lit += c != 0;
+  EXPECT_GT(lit, 500); // letters in flight on black
+  EXPECT_LT(lit, 6 * 625);
+
+  expect_menu(load(r, "menu.png"));
+  expect_table(load(r, "scores.png"));
+
+  shot credits = load(r, "credits.png");
+  EXPECT_EQ(credits.at(0, 0), 0);
+  EXPECT_EQ(credits.at(79, 0), 14);
+  EXPECT_EQ(credits.at(160, 100), 0);
+
+  shot help0 = load(r, "help0.png"), help1 = load(r, "help1.png");
+  EXPECT_FALSE(help0.same_above(help1, 200));
+  EXPECT_TRUE(help0.same_above(load(r, "help0-again.png"), 200));
+  EXPECT_TRUE(help0.same_above(load(r, "help0-once-more.png"), 200));
+
+  // The name box over the playfield: x 57 to 259, y 76 to 132; cursor up typed its "H".
+  shot name = load(r, "name.png");
+  EXPECT_EQ(name.at(57, 76), 15);
+  EXPECT_EQ(name.at(259, 132), 15);
+  EXPECT_EQ(name.at(58, 131), 0);
+  EXPECT_EQ(read_text(r.save + "/hscr.dat"), "AHa\r\n0\r\n");
+  expect_table(load(r, "table.png"));
+}
+
+TEST(frontend_scenario, every_screen_by_mouse) {
+  // The pointer starts in the middle of the screen; each panel is clicked, each screen ended by a click.
+  run_result r = run_script("90 moveto 150 95\n92 press left\n93 release left\n100 shot scores.png\n"
+                            "103 press left\n104 release left\n"
+                            "110 moveto 150 120\n112 press left\n113 release left\n120 shot credits.png\n"
+                            "125 press left\n126 release left\n"
+                            "135 moveto 150 145\n137 press left\n138 release left\n141 moveto 176 192\n145 shot help0.png\n"
+                            "147 press left\n148 release left\n152 shot help1.png\n"
+                            "153 moveto 136 192\n154 press left\n155 release left\n158 shot help0-again.png\n"
+                            "159 press left\n160 release left\n162 shot help0-still.png\n"
+                            "163 moveto 156 192\n164 press left\n165 release left\n"
+                            "175 shot menu.png\n"
+                            "176 moveto 150 170\n178 press left\n179 release left\n",
+                            {.hscr = "Ann\r\n300\r\n"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  expect_table(load(r, "scores.png"));
+  shot credits = load(r, "credits.png");
+  EXPECT_EQ(credits.at(0, 0), 0);
+  EXPECT_EQ(credits.at(79, 0), 14);
+  shot help0 = load(r, "help0.png"), help1 = load(r, "help1.png"), again = load(r, "help0-again.png");
+  EXPECT_FALSE(help0.same_above(help1, 180));
+  EXPECT_TRUE(help0.same_above(again, 180));
+  // The back button does nothing on the first page.
+  EXPECT_TRUE(again.same_above(load(r, "help0-still.png"), 200));
+  expect_menu(load(r, "menu.png"));
+  // Nothing was played, so the table is as it was.
+  EXPECT_EQ(read_text(r.save + "/hscr.dat"), "Ann\r\n300\r\n");
+}
+
+} // namespace
