@@ -15,22 +15,21 @@ void draw_pad() {
   for (int k = 0; k <= widepad; k++) put(padx + k * (pw - 3), pady, pad[padpic], 4);
 }
 
-void clamp_padx() {
-  // Worked out in int: a big jump of the mouse must not wrap the 16-bit padx before it is limited.
-  int x = padx;
+// The right limit first, so that a pad wider than the playfield ends at 29. Worked out in int: a big
+// jump of the mouse must not wrap the 16-bit padx before it is limited.
+static int16_t limited(int x) {
   if (x > 189 - xpadsize) x = 189 - xpadsize;
   if (x < 29) x = 29;
-  padx = static_cast<int16_t>(x);
+  return static_cast<int16_t>(x);
 }
+
+void clamp_padx() { padx = limited(padx); }
 
 void handle_pad() {
   readmousediff();
   if (mousediff.x == 0) return;
   padmoved = 1;
   erase_pad();
-  int x = padx + mousediff.x;
-  if (x > 189 - xpadsize) x = 189 - xpadsize;
-  if (x < 29) x = 29;
-  padx = static_cast<int16_t>(x);
+  padx = limited(padx + mousediff.x);
   draw_pad();
 }
