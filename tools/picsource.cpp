@@ -2,6 +2,7 @@
 #include "tools/picsource.h"
 
 #include <map>
+#include <sstream>
 
 #include "tools/slots.h"
 
@@ -56,6 +57,15 @@ bool parse_picture(const std::string &file, const std::string &text, std::vector
         }
         if (w[0] != "legend") {
             error(d, file, ln, "expected \"legend <char> <palette index>\" or \"pixels\", found \"" + w[0] + "\"");
+            continue;
+        }
+        // The legend character may not be '#', which would otherwise start a comment here.
+        std::vector<std::string> raw;
+        std::istringstream in(l);
+        for (std::string t; in >> t;)
+            raw.push_back(t);
+        if (raw.size() >= 2 && raw[1] == "#") {
+            error(d, file, ln, "legend character '#' is not allowed (printable, not space or '#')");
             continue;
         }
         long idx = 0;
