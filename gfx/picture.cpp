@@ -16,9 +16,13 @@ static bool fail(const char *why) {
   return false;
 }
 
-const char *picerror() { return failure; }
+const char *picerror() {
+  return failure;
+}
 
-int picsize(const unsigned char *picture) { return 2 + picture[0] * picture[1]; }
+int picsize(const unsigned char *picture) {
+  return 2 + picture[0] * picture[1];
+}
 
 bool loadpic(unsigned char *image, int16_t arraysize, const char *filename) {
   if (arraysize < 2) return fail("has no buffer to go into");
@@ -37,8 +41,8 @@ bool loadpic(unsigned char *image, int16_t arraysize, const char *filename) {
     // The header stays 0 x 0: a header larger than the buffer would send put past its end.
     std::fclose(in);
     image[0] = image[1] = 0;
-    std::snprintf(failure, sizeof failure, "holds a %d x %d picture, more than its %d-byte buffer",
-                  header[0], header[1], arraysize);
+    std::snprintf(failure, sizeof failure, "holds a %d x %d picture, more than its %d-byte buffer", header[0],
+                  header[1], arraysize);
     return false;
   }
   image[0] = header[0];

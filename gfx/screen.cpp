@@ -9,9 +9,13 @@
 
 unsigned char *const vmem = vga_memory;
 
-void initscrn(int8_t mode) { bios_setmode(mode); }
+void initscrn(int8_t mode) {
+  bios_setmode(mode);
+}
 
-uint8_t csmode() { return static_cast<uint8_t>(bios_getmode()); }
+uint8_t csmode() {
+  return static_cast<uint8_t>(bios_getmode());
+}
 
 void putpixel(int16_t x, int16_t y, uint8_t colour, int8_t mode) {
   if (x < 0 || x >= screen_width || y < 0 || y >= screen_height) return;
@@ -99,4 +103,6 @@ void palette(int16_t c, int8_t r, int8_t g, int8_t b) {
   dac_setcolour(c, r & 63, g & 63, b & 63);
 }
 
-void cls() { std::memset(vmem, 0, screen_width * screen_height); }
+void cls() {
+  std::memset(vmem, 0, screen_width * screen_height);
+}

@@ -27,8 +27,10 @@ void putfont(int16_t x1, int16_t y1, uint8_t picnum, uint8_t colour, int8_t mode
         // The glyph's bit as a byte mask, so that the row runs without a branch per pixel.
         const auto ink = static_cast<unsigned char>(-(s[i] != 0));
         // Mode 4 tests the glyph's bit, not the colour: colour 0 writes black ink.
-        if constexpr (M == 4) d[i] = static_cast<unsigned char>((d[i] & ~ink) | (colour & ink));
-        else plot<M>(d + i, colour & ink);
+        if constexpr (M == 4)
+          d[i] = static_cast<unsigned char>((d[i] & ~ink) | (colour & ink));
+        else
+          plot<M>(d + i, colour & ink);
       }
     }
   });
@@ -39,10 +41,18 @@ void drawtext(int16_t x, int16_t y, const char *string, uint8_t colour, int8_t m
   int16_t px = x, py = y;
   for (const unsigned char *p = reinterpret_cast<const unsigned char *>(string); *p != 0; ++p) {
     switch (*p) {
-    case 8: px = static_cast<int16_t>(px - xfontsize); break;
-    case 9: px = static_cast<int16_t>(px + 4 * xfontsize); break;
-    case 10: py = static_cast<int16_t>(py + yfontsize); break;
-    case 11: py = static_cast<int16_t>(py + 4 * yfontsize); break;
+    case 8:
+      px = static_cast<int16_t>(px - xfontsize);
+      break;
+    case 9:
+      px = static_cast<int16_t>(px + 4 * xfontsize);
+      break;
+    case 10:
+      py = static_cast<int16_t>(py + yfontsize);
+      break;
+    case 11:
+      py = static_cast<int16_t>(py + 4 * yfontsize);
+      break;
     case 13:
       px = x;
       py = static_cast<int16_t>(py + yfontsize);

@@ -3,11 +3,17 @@
 
 #include "platform/pc.h"
 
-int kbhit() { return kbd_hit(); }
+int kbhit() {
+  return kbd_hit();
+}
 
-int getch() { return kbd_read(); }
+int getch() {
+  return kbd_read();
+}
 
-void set_keyboard_rate(uint8_t rate, uint8_t delay) { kbd_settypematic(rate % 32, delay % 4); }
+void set_keyboard_rate(uint8_t rate, uint8_t delay) {
+  kbd_settypematic(rate % 32, delay % 4);
+}
 
 uint8_t readkbd() {
   // With nothing waiting, the keyboard's last byte is processed again: a held key comes back at once.
@@ -16,10 +22,18 @@ uint8_t readkbd() {
   return 0;
 }
 
-int8_t blackcharstatus() { return static_cast<int8_t>(kbd_shiftflags()); }
+int8_t blackcharstatus() {
+  return static_cast<int8_t>(kbd_shiftflags());
+}
 
-int8_t kbscan() { return static_cast<int8_t>(kbd_port60()); }
+int8_t kbscan() {
+  return static_cast<int8_t>(kbd_port60());
+}
 
-void drawchar(uint8_t c) { dos_putchar(c); }
+void drawchar(uint8_t c) {
+  dos_putchar(c);
+}
 
-void locate(int8_t x, int8_t y) { bios_setcursor(x, y); }
+void locate(int8_t x, int8_t y) {
+  bios_setcursor(x, y);
+}

@@ -5,14 +5,22 @@
 
 vectortype mousediff = {0, 0};
 
-void initmouse() { mouse_reset(); }
+void initmouse() {
+  mouse_reset();
+}
 
 // Any value but 0 shows the driver's cursor, as 1 does.
-void showmouse(int16_t onoff) { mouse_showcursor(onoff != 0 ? 1 : 0); }
+void showmouse(int16_t onoff) {
+  mouse_showcursor(onoff != 0 ? 1 : 0);
+}
 
-int8_t turnoffmouse() { return static_cast<int8_t>(mouse_disable()); }
+int8_t turnoffmouse() {
+  return static_cast<int8_t>(mouse_disable());
+}
 
-void readmousediff() { mouse_motion(&mousediff.x, &mousediff.y); }
+void readmousediff() {
+  mouse_motion(&mousediff.x, &mousediff.y);
+}
 
 int8_t buttonpressed() {
   int16_t x, y, buttons;
@@ -32,7 +40,9 @@ int16_t mousey() {
   return y;
 }
 
-void setmousepos(int16_t x, int16_t y) { mouse_setposition(2 * x, y); }
+void setmousepos(int16_t x, int16_t y) {
+  mouse_setposition(2 * x, y);
+}
 
 void setmouselimits(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   mouse_sethlimits(2 * x1, 2 * x2);

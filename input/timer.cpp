@@ -14,7 +14,9 @@ uint16_t peek(uint16_t segment, uint16_t offset) {
   return 0;
 }
 
-uint16_t counter() { return peek(0x0040, 0x006C); }
+uint16_t counter() {
+  return peek(0x0040, 0x006C);
+}
 
 void set_count_rate(int16_t rate) {
   // 19 a second is the slowest rate whose divisor fits in 16 bits.
@@ -22,16 +24,24 @@ void set_count_rate(int16_t rate) {
   pit_setdivisor(static_cast<uint16_t>(1193180 / rate));
 }
 
-void randomize() { srnd(static_cast<uint32_t>(dos_time() & 0xFFFF)); }
+void randomize() {
+  srnd(static_cast<uint32_t>(dos_time() & 0xFFFF));
+}
 
-void srnd(uint32_t seed) { randstate = seed; }
+void srnd(uint32_t seed) {
+  randstate = seed;
+}
 
 int16_t rnd() {
   randstate = randstate * 22695477u + 1u;
   return static_cast<int16_t>((randstate >> 16) & 0x7FFF);
 }
 
-int8_t sgn(int16_t val) { return static_cast<int8_t>((val > 0) - (val < 0)); }
+int8_t sgn(int16_t val) {
+  return static_cast<int8_t>((val > 0) - (val < 0));
+}
 
 // -32768 stays -32768, as in 16-bit arithmetic.
-int16_t abs(int16_t val) { return static_cast<int16_t>(val < 0 ? -val : val); }
+int16_t abs(int16_t val) {
+  return static_cast<int16_t>(val < 0 ? -val : val);
+}

@@ -54,7 +54,10 @@ TEST_F(picture_test, loadpic_refuses_what_it_cannot_load_without_overrunning_its
   } cases[] = {
       {"missing.pic", 12, bytes(12, 0xEE), "cannot be opened"},
       {"toolarge.pic", 1, bytes(12, 0xEE), "has no buffer"},
-      {"short.pic", 12, {3, 2, 11, 12, 13, 14, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE}, "shorter than its header"},
+      {"short.pic",
+       12,
+       {3, 2, 11, 12, 13, 14, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE},
+       "shorter than its header"},
       {"tiny.pic", 12, {0, 0, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE}, "too short"},
       {"toolarge.pic", 5, {0, 0, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE}, "3 x 2"},
       {"toolarge.pic", 7, {0, 0, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE}, "7-byte"},
@@ -108,7 +111,8 @@ TEST_F(picture_test, get_orders_its_corners_and_stores_0_off_the_screen) {
 
   bytes edge(2 + 4 * 3);
   get(318, 198, 321, 200, edge.data());
-  EXPECT_EQ(edge, (bytes{4, 3, at(318, 198), at(319, 198), 0, 0, at(318, 199), at(319, 199), 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(edge,
+            (bytes{4, 3, at(318, 198), at(319, 198), 0, 0, at(318, 199), at(319, 199), 0, 0, 0, 0, 0, 0}));
 
   bytes corner(6);
   get(-1, -1, 0, 0, corner.data());
@@ -164,9 +168,9 @@ TEST_F(picture_test, put_combines_by_every_draw_mode) {
     int16_t mode;
     bytes expect; // over a screen of 100, 0, 100
   } cases[] = {
-      {0, {0, 9, 200}},     {1, {100, 9, 172}},   {2, {100, 9, 236}}, {3, {0, 0, 64}},
-      {4, {100, 9, 200}},   {5, {100, 9, 100}},   {6, {100, 9, 44}},  {7, {100, 0, 100}},
-      {-1, {100, 0, 100}},  {300, {100, 0, 100}}, {-32768, {100, 0, 100}},
+      {0, {0, 9, 200}},    {1, {100, 9, 172}},   {2, {100, 9, 236}},      {3, {0, 0, 64}},
+      {4, {100, 9, 200}},  {5, {100, 9, 100}},   {6, {100, 9, 44}},       {7, {100, 0, 100}},
+      {-1, {100, 0, 100}}, {300, {100, 0, 100}}, {-32768, {100, 0, 100}},
   };
   for (const auto &c : cases) {
     at(50, 60) = 100, at(51, 60) = 0, at(52, 60) = 100;
@@ -249,7 +253,8 @@ TEST_F(picture_test, erase_restores_a_clamped_rectangle_from_the_shifted_tile) {
       for (int x = 0; x < 320; ++x) {
         const bool in = x >= c.left && x <= c.right && y >= c.top && y <= c.bottom;
         const int tx = ((x + c.xoffset) % 10 + 10) % 10, ty = ((y + c.yoffset) % 10 + 10) % 10;
-        ASSERT_EQ(at(x, y), in ? 1 + ty * 10 + tx : 0) << "case " << c.x1 << "," << c.y1 << " at " << x << "," << y;
+        ASSERT_EQ(at(x, y), in ? 1 + ty * 10 + tx : 0)
+            << "case " << c.x1 << "," << c.y1 << " at " << x << "," << y;
       }
   }
 }

@@ -25,7 +25,9 @@ static std::set<point> rect(int x1, int y1, int x2, int y2) {
   return points;
 }
 
-TEST_F(screen_test, vmem_is_the_frame_buffer) { EXPECT_EQ(vmem, vga_memory); }
+TEST_F(screen_test, vmem_is_the_frame_buffer) {
+  EXPECT_EQ(vmem, vga_memory);
+}
 
 TEST_F(screen_test, putpixel_draws_only_on_the_screen) {
   const point outside[] = {{320, 0}, {-1, 5}, {0, 200}, {5, -1}, {-32768, -32768}, {32767, 100}};
@@ -43,10 +45,10 @@ TEST_F(screen_test, putpixel_combines_by_every_draw_mode) {
     int8_t mode;
     unsigned char screen, colour, expect;
   } cases[] = {
-      {0, 100, 200, 200}, {0, 100, 0, 0},     {1, 0x0F, 0x3C, 0x33}, {2, 0x0F, 0x30, 0x3F},
-      {3, 0x0F, 0x3C, 0x0C}, {4, 100, 0, 100}, {4, 100, 9, 9},       {5, 100, 9, 100},
-      {5, 0, 9, 9},       {6, 100, 200, 44},  {7, 100, 9, 100},      {-1, 100, 9, 100},
-      {127, 100, 9, 100}, {-128, 100, 9, 100},
+      {0, 100, 200, 200},    {0, 100, 0, 0},      {1, 0x0F, 0x3C, 0x33}, {2, 0x0F, 0x30, 0x3F},
+      {3, 0x0F, 0x3C, 0x0C}, {4, 100, 0, 100},    {4, 100, 9, 9},        {5, 100, 9, 100},
+      {5, 0, 9, 9},          {6, 100, 200, 44},   {7, 100, 9, 100},      {-1, 100, 9, 100},
+      {127, 100, 9, 100},    {-128, 100, 9, 100},
   };
   for (const auto &c : cases) {
     at(6, 5) = c.screen;
@@ -120,7 +122,7 @@ TEST_F(screen_test, box_fills_by_every_draw_mode_with_the_low_byte_of_its_colour
     unsigned char screen, expect;
   } cases[] = {
       {0, 0x1234, 100, 0x34}, {1, 0x3C, 0x0F, 0x33}, {2, 0x30, 0x0F, 0x3F}, {3, 0x3C, 0x0F, 0x0C},
-      {5, 9, 100, 100},       {5, 9, 0, 9},         {6, 200, 100, 44},     {7, 9, 100, 100},
+      {5, 9, 100, 100},       {5, 9, 0, 9},          {6, 200, 100, 44},     {7, 9, 100, 100},
       {-1, 9, 100, 100},      {-128, 9, 100, 100},
   };
   for (const auto &c : cases) {

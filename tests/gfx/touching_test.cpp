@@ -9,13 +9,12 @@ TEST(touching, solid_squares_meet_by_rectangle_and_overlap_by_pixel) {
     int16_t x1, y1, x2, y2;
     int8_t rectangle, pixel;
   } cases[] = {
-      {0, 0, 4, 0, 1, 0},      {0, 0, 3, 0, 1, 1},   {0, 0, 5, 0, 0, 0},  {0, 0, 0, 5, 0, 0},
-      {0, 0, 4, 4, 1, 0},      {0, 0, -4, 0, 1, 0},  {0, 0, 0, -4, 1, 0}, {0, 0, 3, 3, 1, 1},
+      {0, 0, 4, 0, 1, 0},         {0, 0, 3, 0, 1, 1},         {0, 0, 5, 0, 0, 0},  {0, 0, 0, 5, 0, 0},
+      {0, 0, 4, 4, 1, 0},         {0, 0, -4, 0, 1, 0},        {0, 0, 0, -4, 1, 0}, {0, 0, 3, 3, 1, 1},
       {-20, -20, -18, -18, 1, 1}, {318, 198, 321, 201, 1, 1}, {0, 0, 0, 0, 1, 1},
   };
   for (const auto &c : cases) {
-    EXPECT_EQ(touching(c.x1, c.y1, a.data(), c.x2, c.y2, b.data(), 0), c.rectangle)
-        << c.x2 << "," << c.y2;
+    EXPECT_EQ(touching(c.x1, c.y1, a.data(), c.x2, c.y2, b.data(), 0), c.rectangle) << c.x2 << "," << c.y2;
     EXPECT_EQ(touching(c.x1, c.y1, a.data(), c.x2, c.y2, b.data(), 1), c.pixel) << c.x2 << "," << c.y2;
     EXPECT_EQ(touching(c.x2, c.y2, b.data(), c.x1, c.y1, a.data(), -3), c.pixel) << "swapped";
   }
@@ -23,8 +22,7 @@ TEST(touching, solid_squares_meet_by_rectangle_and_overlap_by_pixel) {
 
 TEST(touching, transparent_pixels_do_not_touch) {
   // A 5 x 5 ball with clear corners against a 16 x 6 brick: only the ball's corner lies on the brick.
-  const bytes ball = {5, 5, 0, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
-                      1, 1, 1, 1, 1, 0, 1, 1, 1, 0};
+  const bytes ball = {5, 5, 0, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 0};
   const bytes brick = solid(16, 6, 9);
   EXPECT_EQ(touching(12, 2, ball.data(), 16, 6, brick.data(), 0), 1);
   EXPECT_EQ(touching(12, 2, ball.data(), 16, 6, brick.data(), 1), 0);

@@ -25,9 +25,9 @@ struct keyboard_test : ::testing::Test {
 
 TEST_F(keyboard_test, keys_come_in_order_and_extended_keys_as_0_then_their_scan_code) {
   pc_host_keystroke('a', 0x1E);
-  pc_host_keystroke(0, 72); // cursor up
+  pc_host_keystroke(0, 72);    // cursor up
   pc_host_keystroke(11, 0x25); // Ctrl+K
-  pc_host_keystroke(0, 59); // F1
+  pc_host_keystroke(0, 59);    // F1
   std::vector<int> codes;
   while (kbhit()) codes.push_back(getch());
   EXPECT_EQ(codes, (std::vector<int>{'a', 0, 72, 11, 0, 59}));

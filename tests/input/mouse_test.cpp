@@ -33,9 +33,7 @@ TEST_F(mouse_test, x_is_halved_on_reading_and_doubled_on_writing) {
   EXPECT_EQ(y, 50);
   EXPECT_EQ(mousex(), 100);
   EXPECT_EQ(mousey(), 50);
-  const struct {
-    int driver_x, screen_x;
-  } cases[] = {{639, 319}, {1, 0}, {0, 0}, {321, 160}};
+  const struct { int driver_x, screen_x; } cases[] = {{639, 319}, {1, 0}, {0, 0}, {321, 160}};
   for (auto c : cases) {
     mouse_setposition(c.driver_x, 0);
     EXPECT_EQ(mousex(), c.screen_x) << c.driver_x;
@@ -73,8 +71,11 @@ TEST_F(mouse_test, buttonpressed_gives_the_bits_of_the_buttons_held) {
   const struct {
     bool left, right, middle;
     int8_t expect;
-  } cases[] = {{false, false, false, 0}, {true, false, false, 1}, {true, true, false, 3},
-               {false, false, true, 4},  {true, true, true, 7}};
+  } cases[] = {{false, false, false, 0},
+               {true, false, false, 1},
+               {true, true, false, 3},
+               {false, false, true, 4},
+               {true, true, true, 7}};
   for (auto c : cases) {
     pc_host_mouse_button(0, c.left);
     pc_host_mouse_button(1, c.right);

@@ -36,8 +36,8 @@ TEST(timer, set_count_rate_programs_the_divisor_for_at_least_19_a_second) {
     int ms;
     double ticks; // expected over `ms` of time: 1,193,180 / (1,193,180 / rate) a second
   } cases[] = {
-      {0, 10000, 190.0},   {-5, 10000, 190.0}, {18, 10000, 190.0},
-      {19, 10000, 190.0},  {1000, 1000, 1000.15}, {32767, 1000, 33143.9},
+      {0, 10000, 190.0},  {-5, 10000, 190.0},    {18, 10000, 190.0},
+      {19, 10000, 190.0}, {1000, 1000, 1000.15}, {32767, 1000, 33143.9},
   };
   for (auto c : cases) {
     set_count_rate(c.rate);
@@ -84,7 +84,8 @@ TEST(timer, sgn_and_abs) {
     int16_t val;
     int8_t sign;
     int16_t magnitude;
-  } cases[] = {{-5, -1, 5}, {0, 0, 0}, {7, 1, 7}, {32767, 1, 32767}, {-32767, -1, 32767}, {-32768, -1, -32768}};
+  } cases[] = {{-5, -1, 5},       {0, 0, 0},           {7, 1, 7},
+               {32767, 1, 32767}, {-32767, -1, 32767}, {-32768, -1, -32768}};
   for (auto c : cases) {
     EXPECT_EQ(sgn(c.val), c.sign) << c.val;
     EXPECT_EQ(abs(c.val), c.magnitude) << c.val;
