@@ -47,14 +47,16 @@ void parse(source &s, hstable &t) {
     for (int j = 0; j < n && k < maxnamelength; j++)
       if (line[j] >= 32 && line[j] <= 126) t.pname[i][k++] = static_cast<char>(line[j]);
     t.pname[i][k] = 0;
-    // The score: the number at the start of the first 9 characters of its line, blanks skipped,
-    // stopping at the first non-digit. Nine digits at most always fit the 32-bit score.
-    n = readline(s, line, 9);
+    // The score: the number at the start of its line, blanks skipped, stopping at the first non-digit.
+    // The first 10 characters count, so that every 32-bit score we write reads back the same (a line
+    // of 9 characters, as the original read, would cut a score of 1,000,000,000 or more); a larger
+    // number stays at the highest score there can be instead of wrapping round.
+    n = readline(s, line, 10);
     int j = 0;
     while (j < n && (line[j] == ' ' || line[j] == '\t')) j++;
-    uint32_t v = 0;
+    uint64_t v = 0;
     for (; j < n && line[j] >= '0' && line[j] <= '9'; j++) v = v * 10 + (line[j] - '0');
-    t.highscore[i] = v;
+    t.highscore[i] = v > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(v);
     t.numscores++;
   }
 }

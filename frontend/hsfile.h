@@ -19,7 +19,7 @@ struct hstable {
 
 // The table held in the bytes of a "hscr.dat": entries of a name line and a score line each, best first.
 // Lines end in CR LF or LF; a name is cut to 18 characters and keeps only codes 32 to 126; a score is the
-// number at the start of its line's first 9 characters. Never reads past `size`.
+// number at the start of its line's first 10 characters, at most 4,294,967,295. Never reads past `size`.
 void parse_high_scores(const unsigned char *data, std::size_t size, hstable &t);
 // The table in "hscr.dat"; no file (or one that cannot be read) is a table of no entries.
 void read_high_scores(hstable &t);

@@ -90,12 +90,12 @@ TEST(high_score_file, the_text_is_name_line_then_score_line_each_in_cr_lf) {
 }
 
 TEST(high_score_file, what_is_written_reads_back_the_same) {
-  hstable t = table_of({700, 700, 3, 0});
+  hstable t = table_of({4294967295u, 1000000000, 700, 700, 3, 0});
   std::strcpy(t.pname[1], "~ !\"#$%&'()*+,-./0");
   hstable back = parsed(format_high_scores(t));
-  EXPECT_EQ(back.numscores, 4);
+  EXPECT_EQ(back.numscores, 6);
   EXPECT_EQ(scores_of(back), scores_of(t));
-  for (int i = 0; i < 4; i++) EXPECT_STREQ(back.pname[i], t.pname[i]);
+  for (int i = 0; i < 6; i++) EXPECT_STREQ(back.pname[i], t.pname[i]);
 }
 
 TEST(high_score_file, the_reader_keeps_within_limits_whatever_the_file_holds) {
@@ -117,8 +117,9 @@ TEST(high_score_file, the_reader_keeps_within_limits_whatever_the_file_holds) {
       {"a name without its score line", "Ann\r\n10\r\nBob", {"Ann", "Bob"}, {10, 0}},
       {"a long name line is cut and the next line is still its score",
        std::string(5000, 'x') + "\r\n42\r\n", {std::string(18, 'x')}, {42}},
-      {"a long score line: its first 9 characters count", "Ann\r\n123456789012345\r\nBob\r\n7\r\n",
-       {"Ann", "Bob"}, {123456789, 7}},
+      {"a long score line: its first 10 characters count", "Ann\r\n123456789012345\r\nBob\r\n7\r\n",
+       {"Ann", "Bob"}, {1234567890, 7}},
+      {"a number beyond 32 bits stays at the highest score", "Ann\r\n9999999999\r\n", {"Ann"}, {4294967295u}},
       {"blanks before the number are skipped; it stops at a non-digit", "A\r\n  \t 77x9\r\n", {"A"}, {77}},
       {"a sign or no digits gives 0", "A\r\n-5\r\nB\r\nten\r\n", {"A", "B"}, {0, 0}},
       {"control codes and bytes above 126 are dropped from a name",
