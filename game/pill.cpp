@@ -30,7 +30,8 @@ int randpilltype() {
   return rnd() % 6;
 }
 
-int pillpoints(int type) {
+// The points a caught capsule of this type scores.
+static int pillpoints(int type) {
   switch (type) {
   case pill_split:
     return 20;

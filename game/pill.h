@@ -10,5 +10,3 @@ void handle_pill();
 void splitballs();
 // The type of a new capsule: -2 or -3 with a chance of 1 in 80 each, otherwise 0 to 5.
 int randpilltype();
-// The points a caught capsule of this type scores.
-int pillpoints(int type);
