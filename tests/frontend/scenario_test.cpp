@@ -126,4 +126,24 @@ TEST(frontend_scenario, every_screen_by_mouse) {
   EXPECT_EQ(read_text(r.save + "/hscr.dat"), "Ann\r\n300\r\n");
 }
 
+TEST(frontend_scenario, a_hostile_score_file_is_shown_within_its_slots_and_replaced_whole) {
+  // A name line of 3,000 characters, a score of 30 digits, binary junk and no final line end.
+  std::string junk = std::string(3000, 'N') + "\r\n" + std::string(30, '9') + "\r\n";
+  for (int i = 0; i < 400; i++) junk += static_cast<char>((i * 37) & 255);
+  junk += "\nLast\r\n12";
+  run_result r = run_script("80 key \"h\"\n90 shot table.png\n95 key space\n"
+                            "100 key enter\n140 key esc\n160 key \"Zoe\" enter\n175 key space\n190 key esc\n",
+                            {.hscr = junk});
+  EXPECT_EQ(r.status, 0) << r.err;
+  expect_table(load(r, "table.png"));
+  // Read back as whole entries of their slots, then written in the game's own format with the new one.
+  std::string saved = read_text(r.save + "/hscr.dat");
+  EXPECT_EQ(saved.substr(0, 32), std::string(18, 'N') + "\r\n4294967295\r\n");
+  EXPECT_NE(saved.find("Zoe\r\n0\r\n"), std::string::npos) << saved;
+  for (std::size_t i = 0; i < saved.size(); i++) {
+    unsigned char c = saved[i];
+    EXPECT_TRUE((c >= 32 && c <= 126) || (c == 13 && saved[i + 1] == 10) || (c == 10 && saved[i - 1] == 13)) << i;
+  }
+}
+
 } // namespace
