@@ -129,7 +129,9 @@ TEST_F(balls, fireball_drills_through_breakable_bricks_only) {
     ball[0] = {100, 58, 3, -4, 0, 0, 0, 0};
     handle_balls();
     EXPECT_EQ(numbricks, c.bricks_after) << c.type;
-    if (c.bricks_after == 1) EXPECT_EQ(brick[0].type, c.type_after) << c.type;
+    if (c.bricks_after == 1) {
+      EXPECT_EQ(brick[0].type, c.type_after) << c.type;
+    }
     EXPECT_EQ(ball[0].yi, c.yi_after) << c.type;
   }
 }

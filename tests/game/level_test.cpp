@@ -103,7 +103,7 @@ TEST(check_levels, names_the_level_and_the_byte) {
   };
   for (const auto &c : cases) {
     std::FILE *f = std::tmpfile();
-    std::fwrite(c.file.data(), 1, c.file.size(), f);
+    if (!c.file.empty()) std::fwrite(c.file.data(), 1, c.file.size(), f);
     std::rewind(f);
     std::string why;
     int8_t count = -5;

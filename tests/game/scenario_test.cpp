@@ -83,7 +83,7 @@ std::string line_of(const run_result &r, int tick, const std::string &prefix) {
 // One brick in the top-left corner, out of the ball's way.
 const bytes corner = level(255, {{0, 0, 0}});
 
-TEST(scenario, a_launched_ball_falls_past_the_pad_and_costs_a_life) {
+TEST(game_scenario, a_launched_ball_falls_past_the_pad_and_costs_a_life) {
   script s;
   s.at(play, "key enter").at(play + 10, "press left").at(play + 12, "release left");
   s.at(play + 14, "move 500 0"); // the pad goes to the right end; the ball comes down on the left
@@ -102,7 +102,7 @@ TEST(scenario, a_launched_ball_falls_past_the_pad_and_costs_a_life) {
   EXPECT_EQ(line_of(r, play + 120, "ball 0").substr(0, 18), "ball 0 x 108 y 169");
 }
 
-TEST(scenario, a_run_of_bricks_scores_one_more_for_each) {
+TEST(game_scenario, a_run_of_bricks_scores_one_more_for_each) {
   // Breakable bricks over a row of unbreakable ones: the ball climbs the right side, slips between
   // the two rows and zig-zags left, breaking a brick on each climb without touching the pad.
   std::vector<std::array<int, 3>> bricks;
@@ -122,7 +122,7 @@ TEST(scenario, a_run_of_bricks_scores_one_more_for_each) {
   EXPECT_EQ(seen, want);
 }
 
-TEST(scenario, tab_through_every_level_wins_without_the_continue_prompt) {
+TEST(game_scenario, tab_through_every_level_wins_without_the_continue_prompt) {
   script s;
   s.at(play, "key enter").at(play + 20, "key tab").at(play + 30, "key tab").at(play + 40, "key tab");
   s.states(play + 25, play + 25).states(play + 60, play + 60);
@@ -136,7 +136,7 @@ TEST(scenario, tab_through_every_level_wins_without_the_continue_prompt) {
   EXPECT_EQ(value(r, play + 60, "lives"), 3);
 }
 
-TEST(scenario, losing_every_life_offers_to_continue_at_that_level) {
+TEST(game_scenario, losing_every_life_offers_to_continue_at_that_level) {
   script s;
   s.at(play, "key enter").at(play + 10, "key tab"); // on to level 1
   s.at(play + 15, "key \"k\"").at(play + 20, "key \"k\"").at(play + 25, "key \"k\"");
@@ -159,7 +159,7 @@ TEST(scenario, losing_every_life_offers_to_continue_at_that_level) {
   EXPECT_EQ(value(r, play + 100, "lives"), 0);
 }
 
-TEST(scenario, esc_at_once_still_enters_the_score) {
+TEST(game_scenario, esc_at_once_still_enters_the_score) {
   script s;
   s.at(play, "key enter").at(play + 2, "key esc");
   s.states(play + 10, play + 10);
@@ -174,7 +174,7 @@ TEST(scenario, esc_at_once_still_enters_the_score) {
   EXPECT_EQ(read_text(r.save + "/hscr.dat").substr(0, 8), "Ann\r\n0\r\n");
 }
 
-TEST(scenario, pause_freezes_play_until_a_key) {
+TEST(game_scenario, pause_freezes_play_until_a_key) {
   script s;
   s.at(play, "key enter").at(play + 10, "press left").at(play + 12, "release left");
   s.at(play + 15, "key space");
@@ -257,7 +257,9 @@ TEST_F(level_screen, two_spare_pads_in_the_lives_row) {
     for (int y = 0; y < ph; y++)
       for (int x = 0; x < pw; x++) {
         int p = pad1[2 + y * pw + x];
-        if (p != 0) EXPECT_EQ(at(32 + i * (pw + 2) + x, 181 + ph + y), p) << i << " " << x << "," << y;
+        if (p != 0) {
+          EXPECT_EQ(at(32 + i * (pw + 2) + x, 181 + ph + y), p) << i << " " << x << "," << y;
+        }
       }
 }
 
