@@ -9,6 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -31,6 +33,37 @@ static const bytes *const pictures[] = {&brick, &ball, &tile};
 
 // Screen and source buffers for the baselines.
 static unsigned char from[64000], to[64000];
+
+using benchclock = std::chrono::steady_clock;
+
+// Seconds that one memcpy (or memset) of n bytes takes here, timed over 20 ms of runs.
+static double baseline_seconds(int n, bool copy) {
+  const auto start = benchclock::now();
+  long runs = 0;
+  double elapsed = 0;
+  do {
+    for (int i = 0; i < 1000; ++i) {
+      if (copy)
+        std::memcpy(to, from, static_cast<std::size_t>(n));
+      else
+        std::memset(to, 20, static_cast<std::size_t>(n));
+      benchmark::ClobberMemory();
+    }
+    runs += 1000;
+    elapsed = std::chrono::duration<double>(benchclock::now() - start).count();
+  } while (elapsed < 0.02);
+  return elapsed / static_cast<double>(runs);
+}
+
+// Reports the bytes drawn and how many times longer than a plain memcpy or memset of them one
+// iteration took ("x_memcpy", "x_memset"); `start` is when the timed loop began.
+static void against(benchmark::State &state, int n, bool copy, benchclock::time_point start) {
+  const double loop = std::chrono::duration<double>(benchclock::now() - start).count();
+  state.SetBytesProcessed(state.iterations() * n);
+  if (n == 0 || state.iterations() == 0) return;
+  const double each = loop / static_cast<double>(state.iterations());
+  state.counters[copy ? "x_memcpy" : "x_memset"] = each / baseline_seconds(n, copy);
+}
 
 static void memcpy_bytes(benchmark::State &state) {
   const auto n = static_cast<std::size_t>(state.range(0));
@@ -57,11 +90,12 @@ static void put_picture(benchmark::State &state) {
   const bytes &pic = *pictures[state.range(0)];
   const auto mode = static_cast<int16_t>(state.range(1));
   for (int k = 0; k < 64000; ++k) vga_memory[k] = (k / 7) % 2 ? 0 : 9;
+  const auto start = benchclock::now();
   for (auto _ : state) {
     put(100, 50, pic.data(), mode);
     benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(state.iterations() * pic[0] * pic[1]);
+  against(state, pic[0] * pic[1], true, start);
 }
 BENCHMARK(put_picture)->ArgsProduct({{0, 1, 2}, {0, 4, 5}})->ArgNames({"pic", "mode"});
 
@@ -69,32 +103,35 @@ BENCHMARK(put_picture)->ArgsProduct({{0, 1, 2}, {0, 4, 5}})->ArgNames({"pic", "m
 static void erasepic_picture(benchmark::State &state) {
   const bytes &pic = *pictures[state.range(0)];
   const auto mode = static_cast<int8_t>(state.range(1));
+  const auto start = benchclock::now();
   for (auto _ : state) {
     erasepic(100, 50, pic.data(), tile.data(), mode);
     benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(state.iterations() * pic[0] * pic[1]);
+  against(state, pic[0] * pic[1], true, start);
 }
 BENCHMARK(erasepic_picture)->Args({1, 1})->Args({0, 0})->Args({0, 1})->ArgNames({"pic", "mode"});
 
 // erase of the whole playfield interior, 160 x 160, from the 63 x 63 tile.
 static void erase_playfield(benchmark::State &state) {
+  const auto start = benchclock::now();
   for (auto _ : state) {
     erase(29, 19, 188, 178, 0, 0, tile.data());
     benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(state.iterations() * 160 * 160);
+  against(state, 160 * 160, true, start);
 }
 BENCHMARK(erase_playfield);
 
 // box over the playfield interior in copy, XOR and add.
 static void box_playfield(benchmark::State &state) {
   const auto mode = static_cast<int8_t>(state.range(0));
+  const auto start = benchclock::now();
   for (auto _ : state) {
     box(29, 19, 188, 178, 20, mode);
     benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(state.iterations() * 160 * 160);
+  against(state, 160 * 160, false, start);
 }
 BENCHMARK(box_playfield)->Arg(0)->Arg(1)->Arg(6)->ArgName("mode");
 
@@ -109,25 +146,27 @@ static void drawtext_line(benchmark::State &state) {
   }
   font = table, xfontsize = 11, yfontsize = 12;
   const auto mode = static_cast<int8_t>(state.range(0));
+  const auto start = benchclock::now();
   for (auto _ : state) {
     drawtext(10, 100, "SCORE 0012345   LIVES 3 LV", 15, mode);
     benchmark::ClobberMemory();
   }
   font = nullptr;
-  state.SetBytesProcessed(state.iterations() * 26 * 11 * 12);
+  against(state, 26 * 11 * 12, false, start);
 }
 BENCHMARK(drawtext_line)->Arg(0)->Arg(4)->ArgName("mode");
 
-// touching: the pixel test of a ball lying on a brick (every shared point looked at: the ball's
-// corner pixel is clear and the brick's too, so the scan finds ink late), and a pair that the near
-// test turns away.
+// touching: the pixel test of a ball lying wholly on a brick, with a ball whose pixels are all clear so
+// that every one of the 25 shared points is looked at (the slowest case: no early hit), and a pair
+// that the near test turns away.
 static void touching_ball_brick(benchmark::State &state) {
   const bool near = state.range(0) != 0;
   bytes hollow = ball;
-  for (int k = 2; k < 2 + 24; ++k) hollow[k] = 0; // only the last pixel is opaque
+  std::fill(hollow.begin() + 2, hollow.end(), 0);
+  const auto start = benchclock::now();
   for (auto _ : state) {
     benchmark::DoNotOptimize(touching(near ? 105 : 200, 51, hollow.data(), 100, 50, brick.data(), 1));
   }
-  state.SetBytesProcessed(state.iterations() * (near ? 25 : 0));
+  against(state, near ? 25 : 0, true, start);
 }
 BENCHMARK(touching_ball_brick)->Arg(1)->Arg(0)->ArgName("near");
