@@ -28,8 +28,8 @@ void saveunder(helpstate &s) {
     s.underpointer[0] = s.underpointer[1] = 0;
     return;
   }
-  get(s.mx, s.my, static_cast<int16_t>(s.mx + s.pointer[0] - 1), static_cast<int16_t>(s.my + s.pointer[1] - 1),
-      s.underpointer);
+  get(s.mx, s.my, static_cast<int16_t>(s.mx + s.pointer[0] - 1),
+      static_cast<int16_t>(s.my + s.pointer[1] - 1), s.underpointer);
 }
 
 void hidepointer(helpstate &s) {
@@ -45,7 +45,9 @@ void showpointer(helpstate &s) {
   s.pointershown = true;
 }
 
-bool mousemoved(const helpstate &s) { return mousex() != s.mx || mousey() != s.my; }
+bool mousemoved(const helpstate &s) {
+  return mousex() != s.mx || mousey() != s.my;
+}
 
 void followmouse(helpstate &s) {
   if (!mousemoved(s)) return;
@@ -66,7 +68,8 @@ void drawpage(helpstate &s, int optionnum, helplayout &l) {
     menubox(l.bx1, l.by1, l.bx2, l.by2);
     put(static_cast<int16_t>(160 - w / 2), static_cast<int16_t>(100 - h / 2), s.picture, mode_transparent);
   }
-  for (int i = 0; i < page.numlines; i++) drawtext(l.linex[i], l.liney[i], page.text[i], 14, mode_transparent);
+  for (int i = 0; i < page.numlines; i++)
+    drawtext(l.linex[i], l.liney[i], page.text[i], 14, mode_transparent);
 }
 
 // Waits for a key or a click; a button acts when the mouse button is released over it.

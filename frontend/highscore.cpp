@@ -21,7 +21,9 @@ struct starfield {
   int16_t starx[numstars], stary[numstars], starz[numstars];
 };
 
-bool inpanel(const hspanel &p, int x, int y) { return x >= p.x1 && x <= p.x2 && y >= p.y1 && y <= p.y2; }
+bool inpanel(const hspanel &p, int x, int y) {
+  return x >= p.x1 && x <= p.x2 && y >= p.y1 && y <= p.y2;
+}
 
 // One step of the star field: every star due at this tally moves down one row and drifts right, fastest
 // at mid-screen; a star never draws over the panel.

@@ -12,8 +12,8 @@ void loadslot(unsigned char *image, int16_t arraysize, const char *filename) {
     return;
   }
   if (picsize(image) > arraysize) {
-    std::fprintf(stderr, "tiptoo: %s: %d x %d pixels do not fit in %d bytes; drawn as nothing\n",
-                 filename, image[0], image[1], arraysize);
+    std::fprintf(stderr, "tiptoo: %s: %d x %d pixels do not fit in %d bytes; drawn as nothing\n", filename,
+                 image[0], image[1], arraysize);
     std::memset(image, 0, arraysize);
   }
 }

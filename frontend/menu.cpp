@@ -13,9 +13,10 @@
 
 namespace {
 
-const char *const optiontext[numoptions] = {"Play the Game", "High Scores", "Credits", "How to Play",
-                                            "Exit"};
-const char *const optionkeys[numoptions] = {"\rAaGgPp", "HhSs", "Cc", "/?", "\x1b" "EeXx"};
+const char *const optiontext[numoptions] = {"Play the Game", "High Scores", "Credits", "How to Play", "Exit"};
+const char *const optionkeys[numoptions] = {"\rAaGgPp", "HhSs", "Cc", "/?",
+                                            "\x1b"
+                                            "EeXx"};
 // Twenty characters, which the title panel centres.
 const char byline[] = "Keep the ball flying";
 static_assert(sizeof byline == 21);
@@ -32,8 +33,12 @@ struct menustate {
   int16_t mx, my;
 };
 
-int16_t width(const unsigned char *pic) { return pic[0]; }
-int16_t height(const unsigned char *pic) { return pic[1]; }
+int16_t width(const unsigned char *pic) {
+  return pic[0];
+}
+int16_t height(const unsigned char *pic) {
+  return pic[1];
+}
 
 void saveunder(const unsigned char *pic, int16_t x, int16_t y, unsigned char *under) {
   if (width(pic) == 0 || height(pic) == 0) {
@@ -62,7 +67,9 @@ void showpointer(menustate &s) {
   s.mouseshowing = true;
 }
 
-bool mousemoved(const menustate &s) { return mousex() != s.mx || mousey() != s.my; }
+bool mousemoved(const menustate &s) {
+  return mousex() != s.mx || mousey() != s.my;
+}
 
 void drawpanels(const menulayout &l) {
   menubox(static_cast<int16_t>(160 - 10.5 * xfontsize), 18, static_cast<int16_t>(160 + 10.5 * xfontsize),

@@ -79,7 +79,9 @@ struct fe_folder {
     std::ofstream(file(name), std::ios::binary)
         .write(reinterpret_cast<const char *>(content.data()), static_cast<std::streamsize>(content.size()));
   }
-  void write(const std::string &name, const std::string &text) const { write(name, bytes(text.begin(), text.end())); }
+  void write(const std::string &name, const std::string &text) const {
+    write(name, bytes(text.begin(), text.end()));
+  }
   std::string read(const std::string &name) const {
     std::ifstream in(file(name), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -93,15 +95,16 @@ struct fe_folder {
     write("pointer.pic", fixture_pointer(7, 9, 60));
     for (int i = 1; i <= 6; i++) {
       write("ball" + std::to_string(i) + ".pic", fixture_pic(5, 5, static_cast<unsigned char>(32 + 8 * i)));
-      write("letter" + std::to_string(i) + ".pic", fixture_pic(25, 25, static_cast<unsigned char>(70 + 7 * i)));
+      write("letter" + std::to_string(i) + ".pic",
+            fixture_pic(25, 25, static_cast<unsigned char>(70 + 7 * i)));
     }
     write("underhlp.pic", fixture_pic(10, 10, 100, true));
     write("left.pic", fixture_pic(18, 12, 120, true));
     write("right.pic", fixture_pic(18, 12, 130, true));
     write("done.pic", fixture_pic(24, 9, 140, true));
-    for (const char *name : {"PAD1.PIC", "BALL1.PIC", "BRICK1.PIC", "BRICK2.PIC", "BRICK8.PIC", "PILL1.PIC",
-                             "PILL2.PIC", "PILL3.PIC", "PILL4.PIC", "PILL5.PIC", "PILL6.PIC", "PILL7.PIC",
-                             "PILL8.PIC", "SHOT.PIC"})
+    for (const char *name :
+         {"PAD1.PIC", "BALL1.PIC", "BRICK1.PIC", "BRICK2.PIC", "BRICK8.PIC", "PILL1.PIC", "PILL2.PIC",
+          "PILL3.PIC", "PILL4.PIC", "PILL5.PIC", "PILL6.PIC", "PILL7.PIC", "PILL8.PIC", "SHOT.PIC"})
       write(name, fixture_pic(16, 6, 150));
   }
 };
@@ -150,5 +153,9 @@ inline void schedule(const std::string &script, const std::string &folder) {
 }
 
 // The whole frame buffer as it stands.
-inline frame screen_now() { return frame(vga_memory, vga_memory + 64000); }
-inline unsigned char pixel(const frame &f, int x, int y) { return f[y * 320 + x]; }
+inline frame screen_now() {
+  return frame(vga_memory, vga_memory + 64000);
+}
+inline unsigned char pixel(const frame &f, int x, int y) {
+  return f[y * 320 + x];
+}

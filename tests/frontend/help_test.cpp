@@ -17,16 +17,19 @@ TEST(help_pages, turning_stops_at_the_first_and_the_last_page) {
   const int last = numhelppages - 1;
   const struct {
     int page, hit, page_after;
-  } buttons[] = {{0, 1, 0}, {0, 2, 1}, {5, 1, 4}, {5, 2, 6}, {last, 2, last}, {last, 1, last - 1},
-                 {5, 3, -1}, {0, 3, -1}, {last, 3, -1}, {5, 0, 5}};
-  for (const auto &b : buttons) EXPECT_EQ(help_page_after_button(b.page, b.hit), b.page_after) << b.page << " " << b.hit;
+  } buttons[] = {{0, 1, 0},           {0, 2, 1},  {5, 1, 4},  {5, 2, 6},     {last, 2, last},
+                 {last, 1, last - 1}, {5, 3, -1}, {0, 3, -1}, {last, 3, -1}, {5, 0, 5}};
+  for (const auto &b : buttons)
+    EXPECT_EQ(help_page_after_button(b.page, b.hit), b.page_after) << b.page << " " << b.hit;
   const struct {
     int page, first, second, page_after;
-  } keys[] = {{0, 0, 75, 0},       {0, 0, 80, 0},       {0, 0, 72, 1},     {0, 0, 77, 1},    {last, 0, 72, last},
-              {last, 0, 77, last}, {last, 0, 75, last - 1}, {9, 0, 80, 8}, {9, 0, 59, 9},    {9, 27, 0, -1},
-              {9, 13, 0, -1},      {9, ' ', 0, -1},     {0, 'a', 0, -1},   {last, 'H', 0, -1}};
+  } keys[] = {{0, 0, 75, 0},       {0, 0, 80, 0},       {0, 0, 72, 1},           {0, 0, 77, 1},
+              {last, 0, 72, last}, {last, 0, 77, last}, {last, 0, 75, last - 1}, {9, 0, 80, 8},
+              {9, 0, 59, 9},       {9, 27, 0, -1},      {9, 13, 0, -1},          {9, ' ', 0, -1},
+              {0, 'a', 0, -1},     {last, 'H', 0, -1}};
   for (const auto &k : keys)
-    EXPECT_EQ(help_page_after_key(k.page, k.first, k.second), k.page_after) << k.page << " " << k.first << " " << k.second;
+    EXPECT_EQ(help_page_after_key(k.page, k.first, k.second), k.page_after)
+        << k.page << " " << k.first << " " << k.second;
 }
 
 TEST(help_pages, the_buttons_stand_on_the_second_lowest_row_and_the_outer_ones_stop_at_the_ends) {
@@ -41,11 +44,13 @@ TEST(help_pages, the_buttons_stand_on_the_second_lowest_row_and_the_outer_ones_s
   const int last = numhelppages - 1;
   const struct {
     int page, x, y, hit;
-  } clicks[] = {{5, 123, 187, 1}, {5, 142, 198, 1}, {5, 143, 198, 0}, {5, 145, 190, 3}, {5, 174, 198, 3},
-                {5, 175, 190, 0}, {5, 177, 187, 2}, {5, 196, 198, 2}, {5, 197, 198, 0}, {5, 150, 186, 0},
-                {5, 150, 199, 0}, {0, 130, 190, 0}, {0, 180, 190, 2}, {last, 180, 190, 0}, {last, 130, 190, 1},
-                {0, 150, 190, 3}, {last, 150, 190, 3}};
-  for (const auto &c : clicks) EXPECT_EQ(help_button_at(button, c.page, c.x, c.y), c.hit) << c.page << " " << c.x << "," << c.y;
+  } clicks[] = {{5, 123, 187, 1},   {5, 142, 198, 1},    {5, 143, 198, 0},    {5, 145, 190, 3},
+                {5, 174, 198, 3},   {5, 175, 190, 0},    {5, 177, 187, 2},    {5, 196, 198, 2},
+                {5, 197, 198, 0},   {5, 150, 186, 0},    {5, 150, 199, 0},    {0, 130, 190, 0},
+                {0, 180, 190, 2},   {last, 180, 190, 0}, {last, 130, 190, 1}, {0, 150, 190, 3},
+                {last, 150, 190, 3}};
+  for (const auto &c : clicks)
+    EXPECT_EQ(help_button_at(button, c.page, c.x, c.y), c.hit) << c.page << " " << c.x << "," << c.y;
 }
 
 struct help_screen : ::testing::Test {
@@ -92,14 +97,16 @@ TEST_F(help_screen, where_a_page_stands) {
   // Every page's lines fit their table.
   for (const helppage &p : helppages) {
     EXPECT_LE(p.numlines, maxhelplines);
-    for (int i = 0; i < p.numlines; i++) EXPECT_LE(std::strlen(p.text[i]), static_cast<std::size_t>(maxhelpline));
+    for (int i = 0; i < p.numlines; i++)
+      EXPECT_LE(std::strlen(p.text[i]), static_cast<std::size_t>(maxhelpline));
     EXPECT_EQ(p.text[p.numlines - 1] != nullptr, true);
   }
 }
 
 TEST_F(help_screen, by_key_the_pages_stop_at_both_ends_and_come_back_exactly) {
   // The pointer rests over the text of pages 0 and 1 while the cursor keys turn the pages.
-  std::string s = "0 moveto 100 70\n5 snap first\n6 key right\n10 snap second\n11 key left\n15 snap first-again\n";
+  std::string s =
+      "0 moveto 100 70\n5 snap first\n6 key right\n10 snap second\n11 key left\n15 snap first-again\n";
   int t = 16;
   for (int i = 0; i < 20; i++) s += std::to_string(t++) + " key right\n";
   s += std::to_string(t++) + " snap last\n";
@@ -147,8 +154,10 @@ TEST_F(help_screen, the_buttons_act_on_release_over_them) {
   // Pressed elsewhere, released over "done": it leaves.
   EXPECT_LT(run("0 moveto 20 100\n1 press left\n3 moveto 150 192\n4 release left\n20 key esc"), 10);
   // Forward by button, then back by button: page 0 exactly as before; back on page 0 does nothing.
-  run("0 moveto 180 190\n2 snap first\n3 press left\n4 release left\n6 snap second\n7 moveto 130 190\n8 press "
-      "left\n9 release left\n11 snap first-again\n12 press left\n13 release left\n15 snap first-still\n16 key esc");
+  run("0 moveto 180 190\n2 snap first\n3 press left\n4 release left\n6 snap second\n7 moveto 130 190\n8 "
+      "press "
+      "left\n9 release left\n11 snap first-again\n12 press left\n13 release left\n15 snap first-still\n16 "
+      "key esc");
   ASSERT_EQ(snaps().size(), 4u);
   EXPECT_FALSE(snaps()["first"] == snaps()["second"]);
   // The pointer stands elsewhere in "first"; compare away from both places.

@@ -60,12 +60,14 @@ TEST_F(highscore_screen, a_score_is_entered_with_its_name_saved_and_shown) {
     std::string after;
   };
   std::string full;
-  for (int i = 0; i < 10; i++) full += "P" + std::to_string(i) + "\r\n" + std::to_string(1000 - 100 * i) + "\r\n";
+  for (int i = 0; i < 10; i++)
+    full += "P" + std::to_string(i) + "\r\n" + std::to_string(1000 - 100 * i) + "\r\n";
   const entry entries[] = {
       {"between two", three, 150, "\"Zed\" enter", "Ann\r\n300\r\nBob\r\n200\r\nZed\r\n150\r\nCy\r\n100\r\n"},
       {"a tie goes after the old entry", three, 200, "\"Zed\" enter",
        "Ann\r\n300\r\nBob\r\n200\r\nZed\r\n200\r\nCy\r\n100\r\n"},
-      {"ESC stores an empty name", three, 999, "\"Zed\" esc", "\r\n999\r\nAnn\r\n300\r\nBob\r\n200\r\nCy\r\n100\r\n"},
+      {"ESC stores an empty name", three, 999, "\"Zed\" esc",
+       "\r\n999\r\nAnn\r\n300\r\nBob\r\n200\r\nCy\r\n100\r\n"},
       {"no file yet: the first entry, even for 0", "", 0, "\"Al\" enter", "Al\r\n0\r\n"},
       {"the last of a full table drops out", full, 150, "\"Zed\" enter",
        full.substr(0, full.find("P9")) + "Zed\r\n150\r\n"},
@@ -85,7 +87,8 @@ TEST_F(highscore_screen, a_score_is_entered_with_its_name_saved_and_shown) {
 
 TEST_F(highscore_screen, a_score_that_earns_no_place_changes_nothing) {
   std::string full;
-  for (int i = 0; i < 10; i++) full += "P" + std::to_string(i) + "\r\n" + std::to_string(1000 - 100 * i) + "\r\n";
+  for (int i = 0; i < 10; i++)
+    full += "P" + std::to_string(i) + "\r\n" + std::to_string(1000 - 100 * i) + "\r\n";
   folder.write("hscr.dat", full);
   for (unsigned char &b : vga_memory) b = 7;
   frame before = screen_now();

@@ -20,7 +20,9 @@ hstable table_of(const std::vector<uint32_t> &scores) {
   return t;
 }
 
-std::vector<uint32_t> scores_of(const hstable &t) { return {t.highscore, t.highscore + t.numscores}; }
+std::vector<uint32_t> scores_of(const hstable &t) {
+  return {t.highscore, t.highscore + t.numscores};
+}
 
 hstable parsed(const std::string &text) {
   hstable t;
@@ -39,11 +41,18 @@ TEST(high_score_rules, a_new_score_takes_its_place) {
   };
   const std::vector<uint32_t> full = {500, 400, 400, 300, 200, 100, 90, 80, 70, 60};
   const rule rules[] = {
-      {"a tie goes after every old equal score; the last drops out", full, 400, 3,
+      {"a tie goes after every old equal score; the last drops out",
+       full,
+       400,
+       3,
        {500, 400, 400, 400, 300, 200, 100, 90, 80, 70}},
       {"equal to the lowest of a full table: no place", full, 60, -1, full},
       {"lower than the lowest of a full table: no place", full, 0, -1, full},
-      {"one above the lowest of a full table replaces it", full, 61, 9, {500, 400, 400, 300, 200, 100, 90, 80, 70, 61}},
+      {"one above the lowest of a full table replaces it",
+       full,
+       61,
+       9,
+       {500, 400, 400, 300, 200, 100, 90, 80, 70, 61}},
       {"lower than all of three: appended", {300, 200, 100}, 50, 3, {300, 200, 100, 50}},
       {"higher than all of three: first", {300, 200, 100}, 999, 0, {999, 300, 200, 100}},
       {"a score of 0 enters a table that is not full", {300, 0}, 0, 2, {300, 0, 0}},
@@ -116,14 +125,20 @@ TEST(high_score_file, the_reader_keeps_within_limits_whatever_the_file_holds) {
       {"no final line end", "Ann\r\n10\r\nBob\r\n5", {"Ann", "Bob"}, {10, 5}},
       {"a name without its score line", "Ann\r\n10\r\nBob", {"Ann", "Bob"}, {10, 0}},
       {"a long name line is cut and the next line is still its score",
-       std::string(5000, 'x') + "\r\n42\r\n", {std::string(18, 'x')}, {42}},
-      {"a long score line: its first 10 characters count", "Ann\r\n123456789012345\r\nBob\r\n7\r\n",
-       {"Ann", "Bob"}, {1234567890, 7}},
+       std::string(5000, 'x') + "\r\n42\r\n",
+       {std::string(18, 'x')},
+       {42}},
+      {"a long score line: its first 10 characters count",
+       "Ann\r\n123456789012345\r\nBob\r\n7\r\n",
+       {"Ann", "Bob"},
+       {1234567890, 7}},
       {"a number beyond 32 bits stays at the highest score", "Ann\r\n9999999999\r\n", {"Ann"}, {4294967295u}},
       {"blanks before the number are skipped; it stops at a non-digit", "A\r\n  \t 77x9\r\n", {"A"}, {77}},
       {"a sign or no digits gives 0", "A\r\n-5\r\nB\r\nten\r\n", {"A", "B"}, {0, 0}},
       {"control codes and bytes above 126 are dropped from a name",
-       std::string("A\0B\x01\x7f\xff\tC\r\n3\r\n", 13), {"ABC"}, {3}},
+       std::string("A\0B\x01\x7f\xff\tC\r\n3\r\n", 13),
+       {"ABC"},
+       {3}},
       {"binary junk", std::string("\xff\xfe\0\0\x80\r\r\r\n\x00\x01\x02", 12), {""}, {0}},
       {"more than ten entries: the first ten", eleven, ten_names, ten_scores},
   };

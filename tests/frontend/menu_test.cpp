@@ -32,7 +32,13 @@ TEST_F(menu_test, every_key_of_the_table_and_no_other) {
   const struct {
     const char *keys;
     int option;
-  } table[] = {{"\rAaGgPp", 0}, {"HhSs", 1}, {"Cc", 2}, {"/?", 3}, {"\x1b" "EeXx", 4},
+  } table[] = {{"\rAaGgPp", 0},
+               {"HhSs", 1},
+               {"Cc", 2},
+               {"/?", 3},
+               {"\x1b"
+                "EeXx",
+                4},
                {"\x01\b\t 0Zzb\x7f\x80\xff", -1}};
   for (const auto &row : table)
     for (const char *k = row.keys; *k; k++)
@@ -67,7 +73,7 @@ TEST_F(menu_test, the_panels_take_clicks_on_their_border_pixels_and_not_in_the_g
   for (int i = 0; i < numoptions; i++) EXPECT_EQ(l.optiony[i], tops[i]);
   const struct {
     int x, y, option;
-  } clicks[] = {{83, 68, 0},   {236, 83, 0},  {237, 83, -1}, {82, 70, -1},  {236, 84, -1},
+  } clicks[] = {{83, 68, 0},   {236, 83, 0},  {237, 83, -1}, {82, 70, -1},   {236, 84, -1},
                 {160, 91, -1}, {160, 92, 1},  {236, 107, 1}, {150, 110, -1}, {83, 116, 2},
                 {160, 155, 3}, {160, 164, 4}, {236, 179, 4}, {236, 180, -1}, {160, 60, -1}};
   for (const auto &c : clicks) EXPECT_EQ(menu_option_at(l, c.x, c.y), c.option) << c.x << "," << c.y;
@@ -87,8 +93,9 @@ TEST_F(menu_test, chosen_by_mouse) {
   // Held down outside every panel, then moved onto "High Scores" with the button still down.
   EXPECT_EQ(run("0 moveto 30 190\n2 press left\n6 moveto 150 100\n9 release left\n12 key esc"), 1);
   // A click in the gap between two panels, then one on the last row of "Credits".
-  EXPECT_EQ(run("0 moveto 150 110\n2 press left\n4 release left\n6 moveto 236 131\n8 press left\n9 release left"),
-            2);
+  EXPECT_EQ(
+      run("0 moveto 150 110\n2 press left\n4 release left\n6 moveto 236 131\n8 press left\n9 release left"),
+      2);
   // "How to Play" by its first pixel.
   EXPECT_EQ(run("0 moveto 83 140\n2 press left\n3 release left\n8 key esc"), 3);
 }
@@ -100,7 +107,8 @@ void check_frame(const frame &f, const std::string &name) {
   auto inpanel = [](int x, int y) {
     if (x >= 44 && x <= 275 && y >= 18 && y <= 45) return !((x == 275 && y == 18) || (x == 44 && y == 45));
     for (int top : {68, 92, 116, 140, 164})
-      if (x >= 83 && x <= 236 && y >= top && y <= top + 15) return !((x == 236 && y == top) || (x == 83 && y == top + 15));
+      if (x >= 83 && x <= 236 && y >= top && y <= top + 15)
+        return !((x == 236 && y == top) || (x == 83 && y == top + 15));
     return false;
   };
   for (int y = 0; y < 200; y++)
@@ -111,7 +119,8 @@ void check_frame(const frame &f, const std::string &name) {
       balls += isball;
       pointer += ispointer;
       if (inpanel(x, y)) {
-        ASSERT_TRUE(c == 17 || c == 20 || c == 23 || c == 15 || ispointer) << name << " " << x << "," << y << " " << int(c);
+        ASSERT_TRUE(c == 17 || c == 20 || c == 23 || c == 15 || ispointer)
+            << name << " " << x << "," << y << " " << int(c);
       } else {
         ASSERT_TRUE(c == 0 || isball || ispointer) << name << " " << x << "," << y << " " << int(c);
       }
@@ -126,7 +135,8 @@ TEST_F(menu_test, balls_and_pointer_never_leave_a_trace) {
   // The pointer sweeps over the panels and the balls, and rests now and then.
   for (int i = 0; i < 60; i++) {
     int t = i * 5;
-    script += std::to_string(t) + " moveto " + std::to_string((i * 53) % 320) + " " + std::to_string((i * 37) % 200) + "\n";
+    script += std::to_string(t) + " moveto " + std::to_string((i * 53) % 320) + " " +
+              std::to_string((i * 37) % 200) + "\n";
     script += std::to_string(t + 2) + " snap f" + std::to_string(i) + "\n";
   }
   script += "301 key esc\n";

@@ -56,17 +56,18 @@ void expect_table(const shot &t) {
 }
 
 TEST(frontend_scenario, every_screen_by_key) {
-  run_result r = run_script("30 shot opening.png\n"
-                            "90 shot menu.png\n"
-                            "100 key \"h\"\n110 shot scores.png\n115 key space\n"
-                            "120 key \"c\"\n124 shot credits.png\n130 key space\n"
-                            "140 key \"?\"\n150 shot help0.png\n151 key right\n155 shot help1.png\n"
-                            "156 key left\n160 shot help0-again.png\n161 key up up up\n165 key down down down\n"
-                            "170 shot help0-once-more.png\n171 key esc\n"
-                            "180 key enter\n220 key esc\n"
-                            "240 key \"A\" up \"a\"\n245 shot name.png\n246 key enter\n"
-                            "260 shot table.png\n265 key space\n"
-                            "280 key esc\n");
+  run_result r =
+      run_script("30 shot opening.png\n"
+                 "90 shot menu.png\n"
+                 "100 key \"h\"\n110 shot scores.png\n115 key space\n"
+                 "120 key \"c\"\n124 shot credits.png\n130 key space\n"
+                 "140 key \"?\"\n150 shot help0.png\n151 key right\n155 shot help1.png\n"
+                 "156 key left\n160 shot help0-again.png\n161 key up up up\n165 key down down down\n"
+                 "170 shot help0-once-more.png\n171 key esc\n"
+                 "180 key enter\n220 key esc\n"
+                 "240 key \"A\" up \"a\"\n245 shot name.png\n246 key enter\n"
+                 "260 shot table.png\n265 key space\n"
+                 "280 key esc\n");
   EXPECT_EQ(r.status, 0) << r.err;
 
   shot opening = load(r, "opening.png");
@@ -99,18 +100,19 @@ TEST(frontend_scenario, every_screen_by_key) {
 
 TEST(frontend_scenario, every_screen_by_mouse) {
   // The pointer starts in the middle of the screen; each panel is clicked, each screen ended by a click.
-  run_result r = run_script("90 moveto 150 95\n92 press left\n93 release left\n100 shot scores.png\n"
-                            "103 press left\n104 release left\n"
-                            "110 moveto 150 120\n112 press left\n113 release left\n120 shot credits.png\n"
-                            "125 press left\n126 release left\n"
-                            "135 moveto 150 145\n137 press left\n138 release left\n141 moveto 176 192\n145 shot help0.png\n"
-                            "147 press left\n148 release left\n152 shot help1.png\n"
-                            "153 moveto 136 192\n154 press left\n155 release left\n158 shot help0-again.png\n"
-                            "159 press left\n160 release left\n162 shot help0-still.png\n"
-                            "163 moveto 156 192\n164 press left\n165 release left\n"
-                            "175 shot menu.png\n"
-                            "176 moveto 150 170\n178 press left\n179 release left\n",
-                            {.hscr = "Ann\r\n300\r\n"});
+  run_result r = run_script(
+      "90 moveto 150 95\n92 press left\n93 release left\n100 shot scores.png\n"
+      "103 press left\n104 release left\n"
+      "110 moveto 150 120\n112 press left\n113 release left\n120 shot credits.png\n"
+      "125 press left\n126 release left\n"
+      "135 moveto 150 145\n137 press left\n138 release left\n141 moveto 176 192\n145 shot help0.png\n"
+      "147 press left\n148 release left\n152 shot help1.png\n"
+      "153 moveto 136 192\n154 press left\n155 release left\n158 shot help0-again.png\n"
+      "159 press left\n160 release left\n162 shot help0-still.png\n"
+      "163 moveto 156 192\n164 press left\n165 release left\n"
+      "175 shot menu.png\n"
+      "176 moveto 150 170\n178 press left\n179 release left\n",
+      {.hscr = "Ann\r\n300\r\n"});
   EXPECT_EQ(r.status, 0) << r.err;
   expect_table(load(r, "scores.png"));
   shot credits = load(r, "credits.png");
@@ -142,7 +144,8 @@ TEST(frontend_scenario, a_hostile_score_file_is_shown_within_its_slots_and_repla
   EXPECT_NE(saved.find("Zoe\r\n0\r\n"), std::string::npos) << saved;
   for (std::size_t i = 0; i < saved.size(); i++) {
     unsigned char c = saved[i];
-    EXPECT_TRUE((c >= 32 && c <= 126) || (c == 13 && saved[i + 1] == 10) || (c == 10 && saved[i - 1] == 13)) << i;
+    EXPECT_TRUE((c >= 32 && c <= 126) || (c == 13 && saved[i + 1] == 10) || (c == 10 && saved[i - 1] == 13))
+        << i;
   }
 }
 
