@@ -9,6 +9,8 @@
 #include "input/timer.h"
 #include "sprites_fixture.h"
 
+namespace {
+
 // The classic 15-bit generator, written out again so the draws can be scripted.
 struct lcg {
   uint32_t state;
@@ -17,6 +19,8 @@ struct lcg {
     return static_cast<int>((state >> 16) & 0x7FFF);
   }
 };
+
+} // namespace
 
 TEST(randpilltype, draws_as_the_generator_scripts_them) {
   std::set<int> seen;
