@@ -69,6 +69,11 @@ struct fe_folder {
     pc_setdir(path);
   }
   ~fe_folder() {
+    // No event, key or held button of this test may reach the next one.
+    headless_set_events({}, ".");
+    pc_set_state_writer(nullptr);
+    for (int b = 0; b < 3; b++) pc_host_mouse_button(b, false);
+    while (kbd_hit()) kbd_read();
     pc_setdir(before);
     std::filesystem::remove_all(path);
   }
