@@ -1,0 +1,65 @@
+// The headless runner end to end, on the real program: exit statuses, messages, frames that repeat
+// byte for byte, and the state the game writes.
+#include "tests/support/runner.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Runner, ExitStatusesAndMessages) {
+  const struct {
+    const char *script;
+    std::vector<std::string> args;
+    int status;
+    const char *says;
+  } cases[] = {
+      {"30 quit\n", {}, 0, ""},
+      {"# nothing happens\n", {"--max-ticks", "40"}, 3, "40 ticks"},
+      {"0 key \"p\"\n7 jump 3\n", {}, 2, "line 2: unknown event \"jump\""},
+      {"5 quit\n", {"--frobnicate"}, 2, "unknown argument \"--frobnicate\""},
+      {"5 quit\n", {"--max-ticks", "0"}, 2, "--max-ticks needs a number"},
+  };
+  for (const auto &c : cases) {
+    run_options o;
+    o.args = c.args;
+    run_result r = run_script(c.script, o);
+    EXPECT_EQ(r.status, c.status) << c.script << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+  }
+}
+
+TEST(Runner, ShotsRepeatByteForByteAndFollowTime) {
+  const char *script = "3 shot early.png\n40 shot later.png\n40 state later.txt\n41 quit\n";
+  run_result a = run_script(script), b = run_script(script);
+  ASSERT_EQ(a.status, 0) << a.err;
+  ASSERT_EQ(b.status, 0) << b.err;
+  for (const char *name : {"early.png", "later.png", "later.txt"}) {
+    std::string first = read_text(a.dir + "/" + name);
+    EXPECT_FALSE(first.empty()) << name;
+    EXPECT_EQ(first, read_text(b.dir + "/" + name)) << name << " differs between two runs";
+  }
+  png_image early, later;
+  std::string why;
+  ASSERT_TRUE(read_png(a.dir + "/early.png", early, why)) << why;
+  ASSERT_TRUE(read_png(a.dir + "/later.png", later, why)) << why;
+  EXPECT_EQ(later.width, 320);
+  EXPECT_EQ(later.height, 200);
+  EXPECT_NE(early.pixels, later.pixels) << "the opening screen did not move in 37 ticks";
+  // the default palette of mode 13h, widened to 8 bits
+  EXPECT_EQ(later.palette[1][2], 170);
+  EXPECT_EQ(later.palette[15][0], 255);
+  EXPECT_EQ(state_value(read_text(a.dir + "/later.txt"), "numlevels").empty(), false);
+}
+
+TEST(Runner, InputReachesTheGame) {
+  // "p" on the menu starts a game with bricks standing; moving the mouse left moves the pad left
+  const char *script = "120 key \"p\"\n160 state before.txt\n161 move -40 0\n175 state after.txt\n176 quit\n";
+  run_result r = run_script(script);
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::string before = read_text(r.dir + "/before.txt"), after = read_text(r.dir + "/after.txt");
+  ASSERT_NE(state_value(before, "padx"), "") << before;
+  EXPECT_NE(state_value(before, "numbricks"), "0") << before;
+  EXPECT_EQ(std::stoi(state_value(after, "padx")), std::stoi(state_value(before, "padx")) - 40) << after;
+}
+
+} // namespace
