@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -82,6 +83,44 @@ std::string line_of(const run_result &r, int tick, const std::string &prefix) {
 
 // One brick in the top-left corner, out of the ball's way.
 const bytes corner = level(255, {{0, 0, 0}});
+
+TEST(game_scenario, the_program_starts_with_no_capsule_and_speed_five) {
+  script s;
+  s.states(30, 30).at(31, "quit");
+  run_result r = run_script(s.text(), {.cwd_data = data_with({corner, corner})});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(value(r, 30, "pilltype"), -1);
+  EXPECT_EQ(value(r, 30, "ballspeed"), 5);
+  EXPECT_EQ(value(r, 30, "brickchanged"), -1);
+  EXPECT_EQ(value(r, 30, "numlevels"), 2);
+}
+
+TEST(game_scenario, a_bad_data_file_stops_the_program_before_the_display_opens) {
+  const struct {
+    const char *file;
+    bytes content; // empty: the file is removed
+    const char *fault;
+  } cases[] = {
+      {"ball3.pic", {}, "missing or unreadable"},
+      {"pad2.pic", {200, 1}, "a 200 x 1 picture; pictures are at most 127 x 127"},
+      {"LEVELS.DAT", {1, 3, 0}, "level 0 at byte 2: capsule chance 0 (must be 1 to 255)"},
+      {"SCRIB.BLF", {8, 8, 0, 0}, "4 bytes long, a 8 x 8 font takes 2050"},
+  };
+  for (const auto &c : cases) {
+    std::string data = data_with({corner});
+    std::string path = data + "/" + c.file;
+    std::remove(path.c_str());
+    if (!c.content.empty())
+      std::ofstream(path, std::ios::binary)
+          .write(reinterpret_cast<const char *>(c.content.data()), static_cast<std::streamsize>(c.content.size()));
+    script s;
+    s.states(5, 5).at(50, "quit");
+    run_result r = run_script(s.text(), {.cwd_data = data});
+    EXPECT_EQ(r.status, 1) << c.file;
+    EXPECT_NE(r.err.find(std::string(c.file) + " in " + r.dir + ": " + c.fault), std::string::npos) << r.err;
+    EXPECT_EQ(read_text(r.dir + "/s5.txt"), "") << c.file; // it never got as far as the game
+  }
+}
 
 TEST(game_scenario, a_launched_ball_falls_past_the_pad_and_costs_a_life) {
   script s;
