@@ -5,6 +5,7 @@
 #include "gfx/screen.h"
 #include "input/keyboard.h"
 #include "input/mouse.h"
+#include "input/timer.h"
 #include "platform/host.h"
 
 #include <gtest/gtest.h>
@@ -152,6 +153,37 @@ TEST_F(menu_test, balls_and_pointer_never_leave_a_trace) {
   EXPECT_EQ(pixel(f, 83, 68), 23);
   EXPECT_EQ(pixel(f, 236, 83), 17);
   EXPECT_EQ(pixel(f, 84, 69), 20);
+}
+
+TEST_F(menu_test, the_balls_start_from_the_generators_numbers_in_their_order) {
+  // Ball 0 from the first six numbers: x, y, x speed, its sign, y speed, its sign; then one frame of
+  // gravity and motion before it is first drawn.
+  srnd(1);
+  int16_t r[6];
+  for (int16_t &v : r) v = rnd();
+  int bx = r[0] % 300 + 10, by = r[1] % 100 + 30, bxi = r[2] % 4 + 1, byi = r[4] % 4;
+  if (r[3] % 2 == 0) bxi = -bxi;
+  if (r[5] % 2 == 0) byi = -byi;
+  byi++;
+  if (bx + bxi >= 319 || bx + bxi <= 0) bxi = -bxi;
+  if (by + byi >= 199 || by + byi <= 0) byi = 1 - byi;
+  by += byi;
+  bx += bxi;
+  srnd(1);
+  // Start on a fresh tick, so that the first frame is drawn before the snap.
+  uint16_t c = counter();
+  while (counter() == c) {
+  }
+  snaps().clear();
+  EXPECT_EQ(run("0 moveto 300 190\n0 snap first\n2 key esc"), 4);
+  const frame &f = snaps()["first"];
+  // Ball 0 is drawn first, so it stands in front wherever it is on black: its pixels, corners clear.
+  // For this seed ball 0 stands clear of every panel.
+  ASSERT_TRUE(bx + 4 < 83 && by > 45) << bx << "," << by;
+  EXPECT_EQ(pixel(f, bx, by), 0); // a clear corner
+  EXPECT_EQ(pixel(f, bx + 1, by), 40 + 1 % 3) << bx << "," << by;
+  EXPECT_EQ(pixel(f, bx + 2, by + 2), 40 + 4 % 3) << bx << "," << by;
+  EXPECT_EQ(pixel(f, bx + 4, by + 3), 40 + 7 % 3) << bx << "," << by;
 }
 
 } // namespace
