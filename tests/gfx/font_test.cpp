@@ -1,6 +1,7 @@
 // The bit stream and BLF font files: packing, reading past the end, loading, saving, bad files.
 #include "gfx/bitstream.h"
 #include "gfx/font.h"
+#include "gfx/text.h"
 
 #include "toolkit_fixture.h"
 
@@ -129,4 +130,22 @@ TEST_F(font_test, save_font_writes_nothing_without_a_font_or_a_folder) {
   folder.write("plain", {1});
   pc_setdir(folder.file("plain") + "/inside");
   EXPECT_FALSE(save_font("out.blf"));
+}
+
+TEST_F(font_test, hostile_font_files_draw_within_the_screen) {
+  // Huge cells of a three-byte file, a one-pixel font with no bits, empty cells: every glyph drawn
+  // anywhere on the screen and off it stays inside its record and the frame buffer.
+  const std::vector<bytes> files = {{255, 255, 1, 2, 3}, {1, 1}, {0, 0}, {200, 3}};
+  for (size_t f = 0; f < files.size(); ++f) {
+    const std::string name = "f" + std::to_string(f) + ".blf";
+    folder.write(name, files[f]);
+    ASSERT_EQ(load_font(name.c_str()), 1) << name;
+    std::string all;
+    for (int c = 1; c < 256; ++c) all += static_cast<char>(c);
+    for (int8_t mode : {0, 3, 4, 6}) {
+      drawtext(-300, -300, all.c_str(), 9, mode);
+      drawtext(100, 100, all.c_str(), 9, mode);
+    }
+    putfont(0, 0, 0, 9, 0);
+  }
 }

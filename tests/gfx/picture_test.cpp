@@ -2,6 +2,7 @@
 #include "gfx/picture.h"
 
 #include "gfx/screen.h"
+#include "gfx/touching.h"
 #include "toolkit_fixture.h"
 
 #include <string>
@@ -265,4 +266,31 @@ TEST_F(picture_test, erase_with_an_empty_tile_draws_nothing) {
   EXPECT_EQ(inked(), 0);
   erase(0, 0, 319, 199, 0, 0, solid(200, 1, 5).data());
   EXPECT_EQ(inked(), 64000);
+}
+
+TEST_F(picture_test, hostile_files_never_lead_a_routine_past_its_buffer) {
+  // Each file loads into a heap block of exactly its capacity; a sanitizer build sees any stray read.
+  const std::vector<bytes> files = {
+      {255, 255, 1, 2, 3}, {0, 0},  {0, 255, 9},     {255, 0, 9}, {1, 255}, solid(127, 127, 3),
+      solid(128, 31, 4),   {16, 6}, solid(16, 6, 8), {5},
+  };
+  const bytes tile = numbered(10, 10);
+  for (size_t f = 0; f < files.size(); ++f) {
+    const std::string name = "f" + std::to_string(f) + ".pic";
+    folder.write(name, files[f]);
+    for (int16_t capacity : {2, 98, 4000}) {
+      bytes pic(static_cast<size_t>(capacity), 0xEE);
+      loadpic(pic.data(), capacity, name.c_str());
+      ASSERT_LE(picsize(pic.data()), capacity) << name << " into " << capacity;
+      for (int16_t mode = 0; mode <= 6; ++mode) {
+        put(-100, -100, pic.data(), mode);
+        put(300, 190, pic.data(), mode);
+      }
+      erasepic(-5, 190, pic.data(), tile.data(), 1);
+      erasepic(10, 10, tile.data(), pic.data(), 0);
+      erase(0, 0, 319, 199, 3, 3, pic.data());
+      touching(0, 0, pic.data(), 1, 1, pic.data(), 1);
+      touching(0, 0, pic.data(), 3, 3, tile.data(), 1);
+    }
+  }
 }
