@@ -20,7 +20,6 @@ struct helpstate {
   unsigned char background[tilesize], picture[picturesize];
   buttontype button[numbuttons];
   int16_t mx, my;
-  bool pointershown;
 };
 
 void saveunder(helpstate &s) {
@@ -34,7 +33,6 @@ void saveunder(helpstate &s) {
 
 void hidepointer(helpstate &s) {
   put(s.mx, s.my, s.underpointer, mode_copy);
-  s.pointershown = false;
 }
 
 void showpointer(helpstate &s) {
@@ -42,7 +40,6 @@ void showpointer(helpstate &s) {
   s.my = mousey();
   saveunder(s);
   put(s.mx, s.my, s.pointer, mode_transparent);
-  s.pointershown = true;
 }
 
 bool mousemoved(const helpstate &s) {
@@ -168,13 +165,11 @@ void explain_game() {
   s.mx = mousex();
   s.my = mousey();
   saveunder(s);
-  s.pointershown = false;
 
   int optionnum = 0;
   while (optionnum >= 0) {
-    // The pointer is always off the screen here. (Putting the save under it back once more, as the
-    // original does, would bring back pieces of the page just erased wherever the pointer stood.)
-    if (s.pointershown) hidepointer(s);
+    // The pointer is off the screen here; putting its old save back once more would bring back pieces
+    // of the page just erased wherever the pointer stood.
     helplayout l;
     drawpage(s, optionnum, l);
     showpointer(s);

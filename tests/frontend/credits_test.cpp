@@ -58,9 +58,8 @@ TEST(credits, line_0_wraps_41_pixels_behind_line_11_and_every_other_gap_stays_40
       ASSERT_EQ(gap, n == 0 ? 41 : 40) << "line " << n << " frame " << frames;
     }
   }
+  // Every line went round several times.
   for (int n = 0; n < numcredits; n++) EXPECT_GE(wraps[n], 5) << n;
-  bool wrapped = wraps[0] > 0;
-  EXPECT_TRUE(wrapped);
 }
 
 struct credits_screen : ::testing::Test {
