@@ -162,9 +162,6 @@ void explain_game() {
   for (int i = 0; i < numbuttons; i++) put(s.button[i].x, s.button[i].y, s.button[i].pic, mode_copy);
   drawtext(static_cast<int16_t>(160 - 9 * xfontsize), 10, "How to Play Tiptoo:", 15, mode_transparent);
   load_font("6X6.BLF");
-  s.mx = mousex();
-  s.my = mousey();
-  saveunder(s);
 
   int optionnum = 0;
   while (optionnum >= 0) {
