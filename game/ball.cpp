@@ -29,7 +29,9 @@ int hit_rule(const ballclass &b, int bx, int by, int w, int h) {
 void bounce(ballclass &b, int rule) {
   switch (rule) {
   case 1:
-  case 2: b.yi = static_cast<int16_t>(-b.yi); break;
+  case 2:
+    b.yi = static_cast<int16_t>(-b.yi);
+    break;
   case 3: {
     // Both tests look at the velocity as it was: equal components reverse both.
     int ax = std::abs(int{b.xi}), ay = std::abs(int{b.yi});
@@ -39,8 +41,11 @@ void bounce(ballclass &b, int rule) {
     break;
   }
   case 4:
-  case 5: b.xi = static_cast<int16_t>(-b.xi); break;
-  default: break;
+  case 5:
+    b.xi = static_cast<int16_t>(-b.xi);
+    break;
+  default:
+    break;
   }
 }
 
@@ -59,8 +64,12 @@ void pad_bounce(ballclass &b, int padwidth, int speed) {
 
 namespace {
 
-int8_t picwidth(const unsigned char *p) { return static_cast<int8_t>(p[0]); }
-int8_t picheight(const unsigned char *p) { return static_cast<int8_t>(p[1]); }
+int8_t picwidth(const unsigned char *p) {
+  return static_cast<int8_t>(p[0]);
+}
+int8_t picheight(const unsigned char *p) {
+  return static_cast<int8_t>(p[1]);
+}
 
 // A. The first brick in array order that a rule matches; repairs every brick visited that the ball's
 // picture overlaps, since erasing the ball wiped those pixels.
@@ -69,7 +78,8 @@ void scan_bricks(ballclass &b) {
   for (int n = 0; n < numbricks && brickchanged == -1; n++) {
     brickclass &k = brick[n];
     const unsigned char *kp = brickpic[k.type];
-    if (touching(k.x, k.y, kp, static_cast<int16_t>(b.x - 2), static_cast<int16_t>(b.y - 2), ballpic[b.type], 1) == 1)
+    if (touching(k.x, k.y, kp, static_cast<int16_t>(b.x - 2), static_cast<int16_t>(b.y - 2), ballpic[b.type],
+                 1) == 1)
       put(k.x, k.y, kp, 4);
     int rule = hit_rule(b, k.x, k.y, picwidth(kp), picheight(kp));
     if (rule == 0) continue;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/level.h"
+#include "game/state.h"
 #include "platform/pc.h"
 
 namespace {
@@ -17,25 +18,61 @@ struct picturefile {
 };
 const picturefile pictures[] = {
     // The game's sprite set (the slot names are in game/state.cpp).
-    {"pill7.pic", 98}, {"pill3.pic", 98}, {"pill5.pic", 98}, {"pill6.pic", 98},
-    {"pill1.pic", 98}, {"pill8.pic", 98}, {"pill2.pic", 98}, {"pill4.pic", 98},
-    {"ball1.pic", 83}, {"ball2.pic", 83}, {"ball3.pic", 83}, {"ball4.pic", 83}, {"ball5.pic", 83}, {"ball6.pic", 83},
-    {"brick1.pic", 98}, {"brick2.pic", 98}, {"brick3.pic", 98}, {"brick4.pic", 98},
-    {"brick5.pic", 98}, {"brick6.pic", 98}, {"brick7.pic", 98}, {"brick8.pic", 98},
-    {"pad1.pic", 162}, {"pad2.pic", 162},
-    {"shot.pic", 42},
+    {"pill7.pic", blockpicsize},
+    {"pill3.pic", blockpicsize},
+    {"pill5.pic", blockpicsize},
+    {"pill6.pic", blockpicsize},
+    {"pill1.pic", blockpicsize},
+    {"pill8.pic", blockpicsize},
+    {"pill2.pic", blockpicsize},
+    {"pill4.pic", blockpicsize},
+    {"ball1.pic", ballpicsize},
+    {"ball2.pic", ballpicsize},
+    {"ball3.pic", ballpicsize},
+    {"ball4.pic", ballpicsize},
+    {"ball5.pic", ballpicsize},
+    {"ball6.pic", ballpicsize},
+    {"brick1.pic", blockpicsize},
+    {"brick2.pic", blockpicsize},
+    {"brick3.pic", blockpicsize},
+    {"brick4.pic", blockpicsize},
+    {"brick5.pic", blockpicsize},
+    {"brick6.pic", blockpicsize},
+    {"brick7.pic", blockpicsize},
+    {"brick8.pic", blockpicsize},
+    {"pad1.pic", padpicsize},
+    {"pad2.pic", padpicsize},
+    {"shot.pic", shotpicsize},
     // The backgrounds: BACKG1.PIC at start-up, then one per level (added by the levels' count).
-    {"BACKG1.PIC", 4000},
+    {"BACKG1.PIC", backgsize},
     // The main menu: its pointer (and the six balls above).
     {"pointer.pic", 122},
     // The opening screen: the six letters of the title.
-    {"letter1.pic", 630}, {"letter2.pic", 630}, {"letter3.pic", 630},
-    {"letter4.pic", 630}, {"letter5.pic", 630}, {"letter6.pic", 630},
+    {"letter1.pic", 630},
+    {"letter2.pic", 630},
+    {"letter3.pic", 630},
+    {"letter4.pic", 630},
+    {"letter5.pic", 630},
+    {"letter6.pic", 630},
     // The how-to-play screen: buttons, tile and the pictures of its pages.
-    {"left.pic", 220}, {"right.pic", 220}, {"done.pic", 220}, {"underhlp.pic", 200},
-    {"PAD1.PIC", 200}, {"BALL1.PIC", 200}, {"BRICK1.PIC", 200}, {"BRICK2.PIC", 200}, {"BRICK8.PIC", 200},
-    {"PILL1.PIC", 200}, {"PILL2.PIC", 200}, {"PILL3.PIC", 200}, {"PILL4.PIC", 200},
-    {"PILL5.PIC", 200}, {"PILL6.PIC", 200}, {"PILL7.PIC", 200}, {"PILL8.PIC", 200}, {"SHOT.PIC", 200},
+    {"left.pic", 220},
+    {"right.pic", 220},
+    {"done.pic", 220},
+    {"underhlp.pic", 200},
+    {"PAD1.PIC", 200},
+    {"BALL1.PIC", 200},
+    {"BRICK1.PIC", 200},
+    {"BRICK2.PIC", 200},
+    {"BRICK8.PIC", 200},
+    {"PILL1.PIC", 200},
+    {"PILL2.PIC", 200},
+    {"PILL3.PIC", 200},
+    {"PILL4.PIC", 200},
+    {"PILL5.PIC", 200},
+    {"PILL6.PIC", 200},
+    {"PILL7.PIC", 200},
+    {"PILL8.PIC", 200},
+    {"SHOT.PIC", 200},
 };
 // Every font: the standard one, the help and credits font, the high-score font.
 const char *const fonts[] = {"11X12.BLF", "6X6.BLF", "SCRIB.BLF"};
@@ -82,8 +119,8 @@ std::string check_font_file(const char *name) {
   if (b.size() < 2) return "shorter than the 2-byte header of a font";
   std::size_t need = 2 + 32 * static_cast<std::size_t>(b[0]) * b[1];
   if (b.size() < need)
-    return std::to_string(b.size()) + " bytes long, a " + std::to_string(b[0]) + " x " + std::to_string(b[1]) +
-           " font takes " + std::to_string(need);
+    return std::to_string(b.size()) + " bytes long, a " + std::to_string(b[0]) + " x " +
+           std::to_string(b[1]) + " font takes " + std::to_string(need);
   return "";
 }
 
@@ -113,7 +150,7 @@ std::string check_data_files() {
   for (int n = 1; n < 15 && n < count; n++) {
     char name[12];
     background_name(n, name);
-    fault = check_picture_file(name, 4000);
+    fault = check_picture_file(name, backgsize);
     if (!fault.empty()) return located(name, fault);
   }
   for (const char *name : fonts) {

@@ -47,11 +47,13 @@ bool read_level(std::FILE *f, int n, long &offset, levelrecord &lv, std::string 
   for (int m = 0; m < lv.numbricks; m++) {
     int c, r, t;
     if (!byte(c) || !byte(r) || !byte(t))
-      return fault(("the file ends inside brick " + std::to_string(m) + " of " +
-                    std::to_string(lv.numbricks)).c_str(), offset);
+      return fault(
+          ("the file ends inside brick " + std::to_string(m) + " of " + std::to_string(lv.numbricks)).c_str(),
+          offset);
     if (t > 9)
-      return fault(("brick " + std::to_string(m) + " has type " + std::to_string(t) + " (must be 0 to 9)")
-                       .c_str(), offset - 1);
+      return fault(
+          ("brick " + std::to_string(m) + " has type " + std::to_string(t) + " (must be 0 to 9)").c_str(),
+          offset - 1);
     lv.bricks[m].x = static_cast<int16_t>(29 + (c * 16) / 2);
     lv.bricks[m].y = static_cast<int16_t>(19 + (r * 6) / 2);
     lv.bricks[m].type = static_cast<uint8_t>(t);
@@ -128,14 +130,20 @@ void drawscreen(int levelnum) {
 
   int w = xfontsize, h = yfontsize;
   menubox(210, 29, 313, 100);
-  menubox(static_cast<int16_t>(261 - 4 * w), 38, static_cast<int16_t>(261 + 4 * w), static_cast<int16_t>(h + 41));
-  box(static_cast<int16_t>(261 - 4 * w), 38, static_cast<int16_t>(261 + 4 * w), static_cast<int16_t>(h + 41), 1, 2);
+  menubox(static_cast<int16_t>(261 - 4 * w), 38, static_cast<int16_t>(261 + 4 * w),
+          static_cast<int16_t>(h + 41));
+  box(static_cast<int16_t>(261 - 4 * w), 38, static_cast<int16_t>(261 + 4 * w), static_cast<int16_t>(h + 41),
+      1, 2);
   drawtext(static_cast<int16_t>(261 - (7 * w) / 2), 41, "Tiptoo!", 15, 4);
 
-  int x1 = 261 - 3 * w, y1 = static_cast<int>(2.5 * h + 29), x2 = 261 + 3 * w, y2 = static_cast<int>(4.5 * h + 29);
-  box(static_cast<int16_t>(x1 - 1), static_cast<int16_t>(y1 - 1), static_cast<int16_t>(x2), static_cast<int16_t>(y2), 17, 4);
-  box(static_cast<int16_t>(x1), static_cast<int16_t>(y1), static_cast<int16_t>(x2 + 1), static_cast<int16_t>(y2 + 1), 23, 4);
-  box(static_cast<int16_t>(x1), static_cast<int16_t>(y1), static_cast<int16_t>(x2), static_cast<int16_t>(y2), 0, 0);
+  int x1 = 261 - 3 * w, y1 = static_cast<int>(2.5 * h + 29), x2 = 261 + 3 * w,
+      y2 = static_cast<int>(4.5 * h + 29);
+  box(static_cast<int16_t>(x1 - 1), static_cast<int16_t>(y1 - 1), static_cast<int16_t>(x2),
+      static_cast<int16_t>(y2), 17, 4);
+  box(static_cast<int16_t>(x1), static_cast<int16_t>(y1), static_cast<int16_t>(x2 + 1),
+      static_cast<int16_t>(y2 + 1), 23, 4);
+  box(static_cast<int16_t>(x1), static_cast<int16_t>(y1), static_cast<int16_t>(x2), static_cast<int16_t>(y2),
+      0, 0);
   drawtext(static_cast<int16_t>(x1), static_cast<int16_t>(y1), "Score:", 15, 4);
   drawscore();
 

@@ -19,8 +19,12 @@
 
 namespace {
 
-int8_t picwidth(const unsigned char *p) { return static_cast<int8_t>(p[0]); }
-int8_t picheight(const unsigned char *p) { return static_cast<int8_t>(p[1]); }
+int8_t picwidth(const unsigned char *p) {
+  return static_cast<int8_t>(p[0]);
+}
+int8_t picheight(const unsigned char *p) {
+  return static_cast<int8_t>(p[1]);
+}
 
 // The start of a life: the plain pad in the middle, the lives row, the per-life settings.
 void start_life() {
@@ -121,11 +125,13 @@ bool start_game() {
   nocando = 0;
   alloc_picture_blocks();
   if (nocando != 0) {
-    std::fprintf(stderr, "tiptoo: out of memory for the brick and capsule pictures; the game does not start\n");
+    std::fprintf(stderr,
+                 "tiptoo: out of memory for the brick and capsule pictures; the game does not start\n");
     return false;
   }
   if (!load_pictures()) {
-    std::fprintf(stderr, "tiptoo: a picture of the sprite set in %s cannot be read; the game does not start\n",
+    std::fprintf(stderr,
+                 "tiptoo: a picture of the sprite set in %s cannot be read; the game does not start\n",
                  pc_datadir().c_str());
     return false;
   }

@@ -63,12 +63,23 @@ int game_main() {
     // Keys typed during the last screen or game must not choose an option.
     while (kbhit()) getch();
     switch (mainmenu()) {
-    case 0: game_cycle(); break;
-    case 1: show_high_score_list(); break;
-    case 2: show_credits(); break;
-    case 3: explain_game(); break;
-    case 4: done = true; break;
-    default: break;
+    case 0:
+      game_cycle();
+      break;
+    case 1:
+      show_high_score_list();
+      break;
+    case 2:
+      show_credits();
+      break;
+    case 3:
+      explain_game();
+      break;
+    case 4:
+      done = true;
+      break;
+    default:
+      break;
     }
   }
 

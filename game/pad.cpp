@@ -23,7 +23,9 @@ static int16_t limited(int x) {
   return static_cast<int16_t>(x);
 }
 
-void clamp_padx() { padx = limited(padx); }
+void clamp_padx() {
+  padx = limited(padx);
+}
 
 void handle_pad() {
   readmousediff();

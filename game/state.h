@@ -9,11 +9,11 @@
 // One ball. Its picture is drawn with its top-left pixel at (x - 2, y - 2).
 struct ballclass {
   int16_t x, y;
-  int16_t xi, yi;   // velocity in pixels per frame
-  int16_t stuck;    // not 0 while the magnetic pad holds it
-  int16_t stuckx;   // while held: x - padx when it was caught
-  int16_t stucky;   // while held: y when it was caught
-  uint8_t type;     // ball picture 0 to 5
+  int16_t xi, yi; // velocity in pixels per frame
+  int16_t stuck;  // not 0 while the magnetic pad holds it
+  int16_t stuckx; // while held: x - padx when it was caught
+  int16_t stucky; // while held: y when it was caught
+  uint8_t type;   // ball picture 0 to 5
 };
 
 // One brick: the top-left pixel of its picture and its type 0 to 9.
@@ -44,25 +44,25 @@ extern int16_t dead;          // 1 ends the current life
 extern int16_t numbricks;     // standing bricks, unbreakable ones included
 extern int16_t breakables;    // breakable bricks standing; the level ends at 0
 extern int16_t pill_probabillity;
-extern int16_t brickchanged;  // brick just broken by the ball being moved, -1 for none
+extern int16_t brickchanged; // brick just broken by the ball being moved, -1 for none
 extern int8_t numballs;
-extern int8_t ballspeed;      // 5 at each life start, 2 to 6
-extern int16_t attatched;     // 1 while the ball waits on the pad
-extern int16_t stickyball;    // magnetic pad
+extern int8_t ballspeed;   // 5 at each life start, 2 to 6
+extern int16_t attatched;  // 1 while the ball waits on the pad
+extern int16_t stickyball; // magnetic pad
 extern int8_t fireball;
 extern int16_t gotguns;
 extern int16_t newballxi;
 extern int16_t padx, pady, xpadsize;
-extern int8_t widepad;        // extra pad copies, 0 to 6
-extern int8_t padpic;         // 0 plain pad, 1 gun pad
+extern int8_t widepad; // extra pad copies, 0 to 6
+extern int8_t padpic;  // 0 plain pad, 1 gun pad
 extern int16_t padmoved;
-extern int16_t bp;            // mouse buttons read once per frame
-extern int16_t cycle;         // frame parity
-extern int8_t pilltype;       // falling capsule 0 to 5, -2, -3; -1 for none
-extern int8_t pillpictype;    // its picture slot 0 to 7
+extern int16_t bp;         // mouse buttons read once per frame
+extern int16_t cycle;      // frame parity
+extern int8_t pilltype;    // falling capsule 0 to 5, -2, -3; -1 for none
+extern int8_t pillpictype; // its picture slot 0 to 7
 extern int16_t pillx, pilly;
 extern int8_t numshots;
-extern int8_t nocando;        // 1 when a picture block could not be allocated
+extern int8_t nocando; // 1 when a picture block could not be allocated
 
 // The sprite set: picture records in buffers of fixed capacity.
 constexpr int ballpicsize = 83, padpicsize = 162, blockpicsize = 98, shotpicsize = 42, backgsize = 4000;

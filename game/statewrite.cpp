@@ -6,7 +6,9 @@
 
 namespace {
 
-void line(std::FILE *out, const char *name, long value) { std::fprintf(out, "%s %ld\n", name, value); }
+void line(std::FILE *out, const char *name, long value) {
+  std::fprintf(out, "%s %ld\n", name, value);
+}
 
 } // namespace
 
@@ -50,10 +52,11 @@ void write_state(std::FILE *out) {
   line(out, "doneonce", loop.doneonce);
   for (int i = 0; i < numballs && i < maxballs; i++) {
     const ballclass &b = ball[i];
-    std::fprintf(out, "ball %d x %d y %d xi %d yi %d stuck %d stuckx %d stucky %d type %d\n", i, b.x, b.y, b.xi,
-                 b.yi, b.stuck, b.stuckx, b.stucky, b.type);
+    std::fprintf(out, "ball %d x %d y %d xi %d yi %d stuck %d stuckx %d stucky %d type %d\n", i, b.x, b.y,
+                 b.xi, b.yi, b.stuck, b.stuckx, b.stucky, b.type);
   }
   for (int i = 0; i < numbricks && i < maxbricks; i++)
     std::fprintf(out, "brick %d x %d y %d type %d\n", i, brick[i].x, brick[i].y, brick[i].type);
-  for (int i = 0; i < numshots && i < maxshots; i++) std::fprintf(out, "shot %d x %d y %d\n", i, shot[i].x, shot[i].y);
+  for (int i = 0; i < numshots && i < maxshots; i++)
+    std::fprintf(out, "shot %d x %d y %d\n", i, shot[i].x, shot[i].y);
 }

@@ -16,9 +16,9 @@ struct bounce_case {
 TEST(pad_bounce, forty_pixel_pad_table) {
   // "keep" cases start with xi = 7 so that a kept sideways speed shows.
   const bounce_case cases[] = {
-      {0, 5, 7, -4, -1},  {5, 5, 7, -3, -3},  {10, 5, 7, -2, -4}, {17, 5, 7, 7, -4}, {20, 5, 7, 7, -4},
+      {0, 5, 7, -4, -1},   {5, 5, 7, -3, -3}, {10, 5, 7, -2, -4}, {17, 5, 7, 7, -4}, {20, 5, 7, 7, -4},
       {20, 5, -7, -7, -4}, {23, 5, 7, 7, -4}, {24, 5, 7, 1, -4},  {40, 5, 7, 4, -1}, {20, 6, 7, 7, -5},
-      {0, 2, 7, -1, 0},   {1, 2, 7, -1, 0},   {2, 2, 7, -1, 0},   {3, 2, 7, -1, -1},
+      {0, 2, 7, -1, 0},    {1, 2, 7, -1, 0},  {2, 2, 7, -1, 0},   {3, 2, 7, -1, -1},
   };
   for (const auto &c : cases) {
     padx = 50;
@@ -45,26 +45,30 @@ struct rule_case {
 
 TEST(hit_rule, brick_at_93_50_sixteen_by_six) {
   const rule_case cases[] = {
-      {100, 60, 3, -4, 0, 3, -4},  // 3 rows below the bottom row is too far
-      {100, 58, 3, -4, 1, 3, 4},   // from below, moving up
-      {100, 52, 3, -3, 3, -3, 3},  // inside, equal components: both reverse
-      {100, 52, 4, -3, 3, -4, -3}, // inside, sideways faster: only xi
-      {100, 52, 2, -3, 3, 2, 3},   // inside, vertical faster: only yi
-      {100, 55, 4, -3, 1, 4, 3},   // the bottom row moving up is rule 1, not 3
-      {100, 50, 4, 3, 2, 4, -3},   // the top row moving down is rule 2
-      {100, 47, 1, 2, 2, 1, -2},   // 3 rows above
-      {100, 46, 1, 2, 0, 1, 2},    // 4 rows above
-      {90, 52, 2, 1, 4, -2, 1},    // 3 columns left, moving right
-      {90, 52, -2, 1, 0, -2, 1},   // left of it but moving away
-      {89, 52, 2, 1, 0, 2, 1},
-      {111, 52, -2, 1, 5, 2, 1},   // 3 columns right, moving left
-      {112, 52, -2, 1, 0, -2, 1},
-      {92, 49, 2, 2, 0, 2, 2},     // on the corner's diagonal
+      {100, 60, 3, -4, 0, 3, -4},                              // 3 rows below the bottom row is too far
+      {100, 58, 3, -4, 1, 3, 4},                               // from below, moving up
+      {100, 52, 3, -3, 3, -3, 3},                              // inside, equal components: both reverse
+      {100, 52, 4, -3, 3, -4, -3},                             // inside, sideways faster: only xi
+      {100, 52, 2, -3, 3, 2, 3},                               // inside, vertical faster: only yi
+      {100, 55, 4, -3, 1, 4, 3},                               // the bottom row moving up is rule 1, not 3
+      {100, 50, 4, 3, 2, 4, -3},                               // the top row moving down is rule 2
+      {100, 47, 1, 2, 2, 1, -2},                               // 3 rows above
+      {100, 46, 1, 2, 0, 1, 2},                                // 4 rows above
+      {90, 52, 2, 1, 4, -2, 1},                                // 3 columns left, moving right
+      {90, 52, -2, 1, 0, -2, 1},                               // left of it but moving away
+      {89, 52, 2, 1, 0, 2, 1},      {111, 52, -2, 1, 5, 2, 1}, // 3 columns right, moving left
+      {112, 52, -2, 1, 0, -2, 1},   {92, 49, 2, 2, 0, 2, 2},   // on the corner's diagonal
       {109, 56, -2, -2, 0, -2, -2},
   };
   for (const auto &c : cases) {
-    ballclass b{static_cast<int16_t>(c.x), static_cast<int16_t>(c.y), static_cast<int16_t>(c.xi),
-                static_cast<int16_t>(c.yi), 0, 0, 0, 0};
+    ballclass b{static_cast<int16_t>(c.x),
+                static_cast<int16_t>(c.y),
+                static_cast<int16_t>(c.xi),
+                static_cast<int16_t>(c.yi),
+                0,
+                0,
+                0,
+                0};
     int rule = hit_rule(b, 93, 50, 16, 6);
     EXPECT_EQ(rule, c.rule) << "(" << c.x << ", " << c.y << ")";
     bounce(b, rule);
@@ -137,8 +141,8 @@ TEST_F(balls, fireball_drills_through_breakable_bricks_only) {
 }
 
 TEST_F(balls, one_hit_per_frame_first_in_array_order) {
-  addbrick(93, 50, 6);  // unbreakable, matched first
-  addbrick(93, 50, 0);  // the same place
+  addbrick(93, 50, 6); // unbreakable, matched first
+  addbrick(93, 50, 0); // the same place
   ball[0] = {100, 58, 3, -4, 0, 0, 0, 0};
   handle_balls();
   EXPECT_EQ(numbricks, 2);
@@ -172,7 +176,7 @@ TEST_F(balls, a_lost_ball_gives_its_slot_to_the_next_which_still_moves) {
   EXPECT_EQ(numballs, 1);
   EXPECT_EQ(dead, 0);
   EXPECT_EQ(ball[0].type, 2);
-  EXPECT_EQ(ball[0].x, 152); // moved in this frame
+  EXPECT_EQ(ball[0].x, 152);  // moved in this frame
   EXPECT_EQ(ball[1].type, 1); // the lost ball waits behind, not moved
   EXPECT_EQ(ball[1].y, 176);
   ball[0] = {60, 176, 0, 3, 0, 0, 0, 0};
@@ -224,16 +228,20 @@ TEST_F(balls, walls_reverse_on_the_coming_move) {
   const struct {
     int x, y, xi, yi, xi_after, yi_after;
   } cases[] = {
-      {182, 100, 4, 1, -4, 1}, // right edge would reach 188
-      {181, 100, 4, 1, 4, 1},
-      {34, 100, -3, 1, 3, 1}, // left edge would reach 29
-      {35, 100, -3, 1, -3, 1},
-      {100, 24, 1, -3, 1, 3}, // top would reach 19
+      {182, 100, 4, 1, -4, 1},                         // right edge would reach 188
+      {181, 100, 4, 1, 4, 1},  {34, 100, -3, 1, 3, 1}, // left edge would reach 29
+      {35, 100, -3, 1, -3, 1}, {100, 24, 1, -3, 1, 3}, // top would reach 19
       {100, 25, 1, -3, 1, -3},
   };
   for (const auto &c : cases) {
-    ball[0] = {static_cast<int16_t>(c.x), static_cast<int16_t>(c.y), static_cast<int16_t>(c.xi),
-               static_cast<int16_t>(c.yi), 0, 0, 0, 0};
+    ball[0] = {static_cast<int16_t>(c.x),
+               static_cast<int16_t>(c.y),
+               static_cast<int16_t>(c.xi),
+               static_cast<int16_t>(c.yi),
+               0,
+               0,
+               0,
+               0};
     handle_balls();
     EXPECT_EQ(ball[0].xi, c.xi_after) << c.x << "," << c.y;
     EXPECT_EQ(ball[0].yi, c.yi_after) << c.x << "," << c.y;

@@ -11,9 +11,10 @@ namespace {
 // A scratch folder holding a sound copy of every file the program reads: tiny pictures and fonts.
 struct datafiles : ::testing::Test {
   scratch_folder dir;
-  std::vector<std::string> pictures = {"pointer.pic", "letter1.pic", "letter2.pic", "letter3.pic", "letter4.pic",
-                                       "letter5.pic", "letter6.pic", "left.pic",    "right.pic",   "done.pic",
-                                       "underhlp.pic", "BACKG1.PIC",  "BACKG2.PIC", "shot.pic"};
+  std::vector<std::string> pictures = {"pointer.pic", "letter1.pic", "letter2.pic",  "letter3.pic",
+                                       "letter4.pic", "letter5.pic", "letter6.pic",  "left.pic",
+                                       "right.pic",   "done.pic",    "underhlp.pic", "BACKG1.PIC",
+                                       "BACKG2.PIC",  "shot.pic"};
   void SetUp() override {
     for (auto n : pillfile) pictures.push_back(n);
     for (auto n : ballfile) pictures.push_back(n);
@@ -33,13 +34,18 @@ struct datafiles : ::testing::Test {
     dir.write(name, b);
   }
   std::string fault() { return check_data_files(); }
-  std::string in(const char *name, const std::string &what) { return std::string(name) + " in " + dir.path + ": " + what; }
+  std::string in(const char *name, const std::string &what) {
+    return std::string(name) + " in " + dir.path + ": " + what;
+  }
 };
 
-TEST_F(datafiles, sound_files_pass) { EXPECT_EQ(fault(), ""); }
+TEST_F(datafiles, sound_files_pass) {
+  EXPECT_EQ(fault(), "");
+}
 
 TEST_F(datafiles, a_missing_file_is_named_with_the_folder) {
-  for (const char *name : {"LEVELS.DAT", "ball4.pic", "letter6.pic", "underhlp.pic", "BACKG2.PIC", "SCRIB.BLF"}) {
+  for (const char *name :
+       {"LEVELS.DAT", "ball4.pic", "letter6.pic", "underhlp.pic", "BACKG2.PIC", "SCRIB.BLF"}) {
     reset();
     std::filesystem::remove(dir.path + "/" + name);
     EXPECT_EQ(fault(), in(name, "missing or unreadable"));

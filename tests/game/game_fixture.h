@@ -94,7 +94,9 @@ struct game_test : ::testing::Test {
     ASSERT_LE(pic.size(), capacity);
     std::memcpy(dst, pic.data(), pic.size());
   }
-  template <std::size_t n> static void setpic(unsigned char (&dst)[n], const bytes &pic) { setblock(dst, pic, n); }
+  template <std::size_t n> static void setpic(unsigned char (&dst)[n], const bytes &pic) {
+    setblock(dst, pic, n);
+  }
   static void addbrick(int x, int y, int type) {
     brick[numbricks++] = {static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<uint8_t>(type)};
     if (type != 6) breakables++;

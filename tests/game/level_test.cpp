@@ -67,11 +67,11 @@ TEST_F(levels, empty_and_unbreakable_levels_have_no_breakables) {
 TEST_F(levels, a_damaged_level_is_refused_and_the_state_kept) {
   ASSERT_TRUE(load_level(0));
   const bytes damaged[] = {
-      {},                                                        // empty file
-      {3, 1, 10, 0, 0, 0, 2, 20, 1, 1},                          // ends inside level 1
-      {3, 1, 10, 0, 0, 0, 201, 1},                               // 201 bricks
-      {3, 1, 10, 0, 0, 0, 1, 0, 0, 0, 0},                        // capsule chance 0
-      {3, 1, 10, 0, 0, 0, 1, 5, 0, 0, 10},                       // type 10
+      {},                                  // empty file
+      {3, 1, 10, 0, 0, 0, 2, 20, 1, 1},    // ends inside level 1
+      {3, 1, 10, 0, 0, 0, 201, 1},         // 201 bricks
+      {3, 1, 10, 0, 0, 0, 1, 0, 0, 0, 0},  // capsule chance 0
+      {3, 1, 10, 0, 0, 0, 1, 5, 0, 0, 10}, // type 10
   };
   for (const auto &f : damaged) {
     dir.write("LEVELS.DAT", f);
@@ -138,7 +138,8 @@ TEST(background_name, cycles_through_fifteen) {
   const struct {
     int level;
     const char *name;
-  } cases[] = {{0, "BACKG1.PIC"}, {13, "BACKG14.PIC"}, {14, "BACKG15.PIC"}, {15, "BACKG1.PIC"}, {29, "BACKG15.PIC"}};
+  } cases[] = {
+      {0, "BACKG1.PIC"}, {13, "BACKG14.PIC"}, {14, "BACKG15.PIC"}, {15, "BACKG1.PIC"}, {29, "BACKG15.PIC"}};
   for (const auto &c : cases) {
     char name[12];
     background_name(c.level, name);

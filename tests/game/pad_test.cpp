@@ -22,10 +22,10 @@ TEST_F(pads, limits_of_the_playfield) {
   const struct {
     int widepad, xpadsize, start, dx, padx;
   } cases[] = {
-      {0, 20, 100, -500, 29}, {0, 20, 100, 500, 169}, {0, 20, 100, 5, 105},  {0, 20, 30, -1, 29},
-      {0, 20, 30, -2, 29},    {0, 20, 168, 1, 169},   {0, 20, 169, 1, 169},  {2, 54, 100, 500, 135},
-      {6, 122, 100, 50, 67},
-      {6, 170, 100, 50, 29}, // wider than the playfield: the right limit gives 19, then the left one 29
+      {0, 20, 100, -500, 29}, {0, 20, 100, 500, 169}, {0, 20, 100, 5, 105}, {0, 20, 30, -1, 29},
+      {0, 20, 30, -2, 29},    {0, 20, 168, 1, 169},   {0, 20, 169, 1, 169}, {2, 54, 100, 500, 135},
+      {6, 122, 100, 50, 67},  {6, 170, 100, 50, 29}, // wider than the playfield: the right limit gives 19,
+                                                     // then the left one 29
   };
   for (const auto &c : cases) {
     widepad = static_cast<int8_t>(c.widepad);

@@ -112,7 +112,8 @@ TEST(game_scenario, a_bad_data_file_stops_the_program_before_the_display_opens) 
     std::remove(path.c_str());
     if (!c.content.empty())
       std::ofstream(path, std::ios::binary)
-          .write(reinterpret_cast<const char *>(c.content.data()), static_cast<std::streamsize>(c.content.size()));
+          .write(reinterpret_cast<const char *>(c.content.data()),
+                 static_cast<std::streamsize>(c.content.size()));
     script s;
     s.states(5, 5).at(50, "quit");
     run_result r = run_script(s.text(), {.cwd_data = data});
@@ -126,7 +127,10 @@ TEST(game_scenario, a_launched_ball_falls_past_the_pad_and_costs_a_life) {
   script s;
   s.at(play, "key enter").at(play + 10, "press left").at(play + 12, "release left");
   s.at(play + 14, "move 500 0"); // the pad goes to the right end; the ball comes down on the left
-  s.states(play + 5, play + 5).states(play + 20, play + 20).states(play + 120, play + 120).at(play + 130, "quit");
+  s.states(play + 5, play + 5)
+      .states(play + 20, play + 20)
+      .states(play + 120, play + 120)
+      .at(play + 130, "quit");
   run_result r = run_script(s.text(), {.hscr = full_table(), .cwd_data = data_with({corner})});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(value(r, play + 5, "attatched"), 1);
@@ -166,7 +170,8 @@ TEST(game_scenario, tab_through_every_level_wins_without_the_continue_prompt) {
   s.at(play, "key enter").at(play + 20, "key tab").at(play + 30, "key tab").at(play + 40, "key tab");
   s.states(play + 25, play + 25).states(play + 60, play + 60);
   s.at(play + 100, "key esc"); // the menu's Exit; a continue prompt would ignore it
-  run_result r = run_script(s.text(), {.args = {"--max-ticks", "3000"}, .hscr = full_table(),
+  run_result r = run_script(s.text(), {.args = {"--max-ticks", "3000"},
+                                       .hscr = full_table(),
                                        .cwd_data = data_with({corner, corner, corner})});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(value(r, play + 25, "current_level"), 1);
@@ -186,8 +191,9 @@ TEST(game_scenario, losing_every_life_offers_to_continue_at_that_level) {
   s.at(play + 90, "key \"n\"");
   s.states(play + 100, play + 100);
   s.at(play + 150, "key esc");
-  run_result r = run_script(s.text(), {.args = {"--max-ticks", "3000"}, .hscr = full_table(),
-                                       .cwd_data = data_with({corner, corner})});
+  run_result r = run_script(
+      s.text(),
+      {.args = {"--max-ticks", "3000"}, .hscr = full_table(), .cwd_data = data_with({corner, corner})});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(value(r, play + 40, "lives"), 0);
   EXPECT_EQ(value(r, play + 40, "current_level"), 1);
@@ -277,17 +283,17 @@ TEST_F(level_screen, status_panel_title_and_score) {
   EXPECT_EQ(at(218, 39), 21); // the title panel, its fill turned from 20 to 21
   EXPECT_EQ(at(227, 58), 17); // the score panel's sunken edges
   EXPECT_EQ(at(295, 84), 23);
-  EXPECT_EQ(at(294, 83), 0);  // its black inside
+  EXPECT_EQ(at(294, 83), 0); // its black inside
   auto ink = [&](int x1, int y1, int x2, int y2) {
     int n = 0;
     for (int y = y1; y <= y2; y++)
       for (int x = x1; x <= x2; x++) n += at(x, y) == 15;
     return n;
   };
-  EXPECT_GT(ink(223, 41, 299, 52), 0);  // "Tiptoo!"
-  EXPECT_GT(ink(228, 59, 293, 70), 0);  // "Score:"
-  EXPECT_GT(ink(228, 71, 238, 82), 0);  // "0"
-  EXPECT_EQ(ink(239, 71, 293, 82), 0);  // and nothing after it
+  EXPECT_GT(ink(223, 41, 299, 52), 0); // "Tiptoo!"
+  EXPECT_GT(ink(228, 59, 293, 70), 0); // "Score:"
+  EXPECT_GT(ink(228, 71, 238, 82), 0); // "0"
+  EXPECT_EQ(ink(239, 71, 293, 82), 0); // and nothing after it
 }
 
 TEST_F(level_screen, two_spare_pads_in_the_lives_row) {
