@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 using bytes = std::vector<unsigned char>;
@@ -33,8 +33,9 @@ struct data_folder {
   std::string path;
   std::string before;
   data_folder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tiptoo-gfx-XXXXXX").string();
-    path = mkdtemp(pattern.data());
+    std::random_device random;
+    do path = (std::filesystem::temp_directory_path() / ("tiptoo-gfx-" + std::to_string(random()))).string();
+    while (!std::filesystem::create_directory(path));
     before = pc_datadir();
     pc_setdir(path);
   }
