@@ -29,7 +29,10 @@ static void handle_window_event(const SDL_WindowEvent &w) {
   switch (w.event) {
   case SDL_WINDOWEVENT_CLOSE: pc_host_quit(0);
   case SDL_WINDOWEVENT_FOCUS_GAINED: sdl_mouse_focus(true); break;
-  case SDL_WINDOWEVENT_FOCUS_LOST: sdl_mouse_focus(false); break;
+  case SDL_WINDOWEVENT_FOCUS_LOST:
+    sdl_mouse_focus(false);
+    sdl_keys_release_all();
+    break;
   case SDL_WINDOWEVENT_EXPOSED:
   case SDL_WINDOWEVENT_SIZE_CHANGED:
   case SDL_WINDOWEVENT_RESTORED:

@@ -10,6 +10,8 @@
 
 // Set while a key event has produced the keystroke for a Ctrl or Alt combination.
 static bool text_taken;
+// The keys held down, by PC scan code, so that focus loss can let go of them.
+static bool held[128];
 
 // The PC scan code (set 1) of an SDL scancode, for port 60h and the extended keys; 0 for none.
 static int pc_scan(int sc) {
@@ -100,7 +102,7 @@ bool sdl_keys_key(int sc, int key, int mods, bool down, bool repeat) {
   int scan = pc_scan(sc);
   // Alt+Enter belongs to the platform: it toggles fullscreen and the game never sees the Enter.
   if ((sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER) && (mods & KMOD_ALT)) return true;
-  if (scan && !repeat) pc_host_key_scan(scan, down);
+  if (scan && !repeat) pc_host_key_scan(scan, down), held[scan & 0x7f] = down;
   if (!down) {
     text_taken = false;
     return false;
@@ -111,6 +113,12 @@ bool sdl_keys_key(int sc, int key, int mods, bool down, bool repeat) {
   if (stroke) pc_host_keystroke(code, out_scan);
   text_taken = stroke && (mods & (KMOD_CTRL | KMOD_LALT)) != 0;
   return false;
+}
+
+void sdl_keys_release_all() {
+  for (int scan = 0; scan < 128; scan++)
+    if (held[scan]) pc_host_key_scan(scan, false), held[scan] = false;
+  text_taken = false;
 }
 
 unsigned char sdl_keys_cp437(unsigned int u) {

@@ -6,6 +6,8 @@
 bool sdl_keys_key(int scancode, int keycode, int mods, bool down, bool repeat);
 // Typed text in UTF-8, the characters of the user's layout.
 void sdl_keys_text(const char *utf8);
+// The window lost focus: every key still held is let go (its release would go to another window).
+void sdl_keys_release_all();
 // The lock keys' state as the host has it, at the start.
 void sdl_keys_locks(int mods);
 // The character code of a Unicode character in the PC's code page 437 (0 when it has none).

@@ -11,6 +11,8 @@ static int speed = 100;
 static bool captured;
 static int swallowed; // buttons whose release belongs to the capturing click (bit per SDL button)
 static long long rest_x, rest_y;
+// Set once focus loss has given the mouse back to the desktop: from then on only a click takes it.
+static bool given_back;
 
 void sdl_mouse_set_speed(int percent) { speed = percent; }
 
@@ -18,17 +20,26 @@ static void capture(bool on) {
   SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE);
   captured = on;
   rest_x = rest_y = 0;
-  if (!on)
+  if (!on) {
+    swallowed = 0;
     for (int b = 0; b < 3; b++) pc_host_mouse_button(b, false);
+  }
 }
 
 void sdl_mouse_opened() {
+  given_back = false;
   SDL_Window *w = SDL_GetWindowFromID(sdl_window_id());
   capture(w && (SDL_GetWindowFlags(w) & SDL_WINDOW_INPUT_FOCUS));
 }
 
+// The first focus of a new window takes the mouse at once; after the player has gone elsewhere, the
+// mouse stays theirs until they click in the window.
 void sdl_mouse_focus(bool gained) {
-  if (!gained && captured) capture(false);
+  if (gained && !captured && !given_back) capture(true);
+  if (!gained && captured) {
+    capture(false);
+    given_back = true;
+  }
 }
 
 // In mode 13h two mickeys move the driver's pointer one screen pixel, so a desktop motion of d window
