@@ -8,6 +8,7 @@
 #include "platform/host.h"
 #include "platform/pc.h"
 #include "platform/script.h"
+#include "tests/support/runner.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,6 @@
 #include <iterator>
 #include <map>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 using bytes = std::vector<unsigned char>;
@@ -63,8 +63,7 @@ inline bytes fixture_pointer(int w, int h, unsigned char c) {
 struct fe_folder {
   std::string path, before;
   fe_folder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tiptoo-frontend-XXXXXX").string();
-    path = mkdtemp(pattern.data());
+    path = make_temp_dir();
     before = pc_datadir();
     pc_setdir(path);
   }
