@@ -104,12 +104,7 @@ void moveballs(menustate &s) {
     put(s.bx[n], s.by[n], s.underb[n], mode_copy);
   }
   for (int n = 0; n < numbs; n++) {
-    s.byi[n]++;
-    if (s.bx[n] + s.bxi[n] >= 319 || s.bx[n] + s.bxi[n] <= 0) s.bxi[n] = static_cast<int16_t>(-s.bxi[n]);
-    // The bounce gives back one unit less than it takes, which the next frame's gravity restores.
-    if (s.by[n] + s.byi[n] >= 199 || s.by[n] + s.byi[n] <= 0) s.byi[n] = static_cast<int16_t>(1 - s.byi[n]);
-    s.by[n] = static_cast<int16_t>(s.by[n] + s.byi[n]);
-    s.bx[n] = static_cast<int16_t>(s.bx[n] + s.bxi[n]);
+    menu_moveball(s.bx[n], s.by[n], s.bxi[n], s.byi[n]);
     if (s.mouseshowing && touches(s, n)) hidepointer(s);
     saveunder(s.b[n % 6], s.bx[n], s.by[n], s.underb[n]);
   }
@@ -121,6 +116,15 @@ void moveballs(menustate &s) {
 }
 
 } // namespace
+
+void menu_moveball(int16_t &bx, int16_t &by, int16_t &bxi, int16_t &byi) {
+  byi++;
+  if (bx + bxi >= 319 || bx + bxi <= 0) bxi = static_cast<int16_t>(-bxi);
+  // The bounce gives back one unit less than it takes, which the next frame's gravity restores.
+  if (by + byi >= 199 || by + byi <= 0) byi = static_cast<int16_t>(1 - byi);
+  by = static_cast<int16_t>(by + byi);
+  bx = static_cast<int16_t>(bx + bxi);
+}
 
 menulayout menu_layout() {
   menulayout l;

@@ -20,6 +20,8 @@ menulayout menu_layout();
 int menu_option_at(const menulayout &l, int x, int y);
 // The option a key code chooses, or -1.
 int menu_option_for_key(int code);
+// One frame of a ball's flight: gravity, a bounce off an edge it would reach, then the move.
+void menu_moveball(int16_t &bx, int16_t &by, int16_t &bxi, int16_t &byi);
 // Reads one key as the menu does: an option's index, or -1 for any other key, whose second code (that
 // of an extended key) is read and dropped too when it is waiting.
 int menu_readkey();

@@ -80,6 +80,36 @@ TEST_F(menu_test, the_panels_take_clicks_on_their_border_pixels_and_not_in_the_g
   for (const auto &c : clicks) EXPECT_EQ(menu_option_at(l, c.x, c.y), c.option) << c.x << "," << c.y;
 }
 
+TEST(menu_balls, bounce_before_they_reach_an_edge) {
+  struct flight {
+    int16_t bx, by, bxi, byi;
+    int16_t bx_after, by_after, bxi_after, byi_after;
+  } flights[] = {
+      {4, 100, -4, 0, 8, 101, 4, 1},     // next x would be 0: reverses first
+      {5, 100, -4, 0, 1, 101, -4, 1},    // next x 1: goes on
+      {315, 100, 4, 0, 311, 101, -4, 1}, // next x would be 319
+      {100, 190, 1, 8, 101, 182, 1, -8}, // next y would be 199: 1 - 9 = -8
+      {100, 3, 1, -4, 101, 7, 1, 4},     // next y would be 0: 1 - (-3) = 4
+  };
+  for (auto f : flights) {
+    menu_moveball(f.bx, f.by, f.bxi, f.byi);
+    EXPECT_EQ(f.bx, f.bx_after);
+    EXPECT_EQ(f.by, f.by_after);
+    EXPECT_EQ(f.bxi, f.bxi_after);
+    EXPECT_EQ(f.byi, f.byi_after);
+  }
+  // A ball that starts with no vertical speed falls, then bounces for ever within the screen.
+  int16_t bx = 150, by = 100, bxi = 3, byi = 0;
+  int bounces = 0;
+  for (int frame = 0; frame < 20000; frame++) {
+    int16_t before = byi;
+    menu_moveball(bx, by, bxi, byi);
+    bounces += before > 0 && byi <= 0;
+    ASSERT_TRUE(bx > 0 && bx < 319 && by > 0 && by < 199) << frame << ": " << bx << "," << by;
+  }
+  EXPECT_GT(bounces, 500);
+}
+
 TEST_F(menu_test, chosen_by_key) {
   EXPECT_EQ(run("0 key up\n3 key down left right f1\n6 key esc"), 4);
   EXPECT_EQ(run("2 key \"?\""), 3);
