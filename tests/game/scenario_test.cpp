@@ -180,6 +180,20 @@ TEST(game_scenario, tab_through_every_level_wins_without_the_continue_prompt) {
   EXPECT_EQ(value(r, play + 60, "lives"), 3);
 }
 
+TEST(game_scenario, tab_through_the_shipped_levels) {
+  std::ifstream in(std::string(TIPTOO_DATA_DIR) + "/LEVELS.DAT", std::ios::binary);
+  int n = in.get();
+  ASSERT_GT(n, 0);
+  script s;
+  s.at(play, "key enter");
+  for (int k = 0; k < n; k++) s.at(play + 10 + 3 * k, "key tab");
+  s.states(play + 20 + 3 * n, play + 20 + 3 * n).at(play + 21 + 3 * n, "quit");
+  run_result r = run_script(s.text(), {.hscr = full_table(), .cwd_data = TIPTOO_DATA_DIR});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(value(r, play + 20 + 3 * n, "current_level"), n);
+  EXPECT_EQ(value(r, play + 20 + 3 * n, "lives"), 3);
+}
+
 TEST(game_scenario, losing_every_life_offers_to_continue_at_that_level) {
   script s;
   s.at(play, "key enter").at(play + 10, "key tab"); // on to level 1
