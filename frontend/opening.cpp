@@ -5,6 +5,14 @@
 #include "gfx/screen.h"
 #include "input/timer.h"
 
+void opening_fly(int16_t &x, int16_t &y, int16_t &xi, int16_t &yi, int16_t ypicsize) {
+  // A letter still beyond the right edge keeps its height.
+  if (x < 320) yi++;
+  if (y + yi > 199 - ypicsize) yi = static_cast<int16_t>(1 - yi);
+  x = static_cast<int16_t>(x + xi);
+  y = static_cast<int16_t>(y + yi);
+}
+
 void opscreen() {
   constexpr int16_t picturesize = 630;
   static unsigned char picture[6][picturesize];
@@ -24,12 +32,9 @@ void opscreen() {
   uint16_t count = counter();
   while (x[5] > -xpicsize) {
     for (int n = 0; n < 6; n++) {
-      // A letter still beyond the right edge keeps its height.
-      if (x[n] < 320) yi[n]++;
-      if (y[n] + yi[n] > 199 - ypicsize) yi[n] = static_cast<int16_t>(1 - yi[n]);
+      // XOR takes the letter off its old place and puts it on the new one, over anything.
       put(x[n], y[n], picture[n], mode_xor);
-      x[n] = static_cast<int16_t>(x[n] + xi[n]);
-      y[n] = static_cast<int16_t>(y[n] + yi[n]);
+      opening_fly(x[n], y[n], xi[n], yi[n], ypicsize);
       put(x[n], y[n], picture[n], mode_xor);
     }
     while (counter() == count) {

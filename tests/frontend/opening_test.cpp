@@ -10,6 +10,38 @@
 
 namespace {
 
+TEST(opening, a_letter_waits_beyond_the_edge_then_falls_bounces_and_takes_67_frames_in_all) {
+  // Beyond the right edge a letter keeps its height and has no vertical speed.
+  int16_t x = 320, y = 50, xi = -8, yi = 0;
+  opening_fly(x, y, xi, yi, 25);
+  EXPECT_EQ(x, 312);
+  EXPECT_EQ(y, 50);
+  EXPECT_EQ(yi, 0);
+  // The first frame that starts below 320 gives it a speed of 1.
+  opening_fly(x, y, xi, yi, 25);
+  EXPECT_EQ(yi, 1);
+  EXPECT_EQ(y, 51);
+
+  // Six 25-pixel letters as the screen places them: the first lowest (top at 170) in frame 16, and the
+  // last gone past the left edge after 67 frames.
+  int16_t lx[6], ly[6], lxi[6], lyi[6];
+  for (int n = 0; n < 6; n++)
+    lx[n] = static_cast<int16_t>(320 + (25 * n * 3) / 2), ly[n] = 50, lxi[n] = -8, lyi[n] = 0;
+  int frames = 0, lowest = 0, lowestframe = 0;
+  while (lx[5] > -25) {
+    frames++;
+    for (int n = 0; n < 6; n++) {
+      opening_fly(lx[n], ly[n], lxi[n], lyi[n], 25);
+      ASSERT_LE(ly[n], 174) << n << " " << frames;
+    }
+    if (ly[0] > lowest) lowest = ly[0], lowestframe = frames;
+  }
+  EXPECT_EQ(frames, 67);
+  EXPECT_EQ(lowest, 170);
+  EXPECT_EQ(lowestframe, 16);
+  for (int n = 0; n < 5; n++) EXPECT_LT(lx[n], lx[5]);
+}
+
 TEST(opening, leaves_the_screen_as_it_found_it_pixel_for_pixel) {
   fe_folder folder;
   folder.all_data();
