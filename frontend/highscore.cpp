@@ -31,17 +31,7 @@ void movestars(starfield &s, int tally, const hspanel &p) {
   for (int i = 0; i < numstars; i++) {
     if (tally % (s.starz[i] + 1) != 0) continue;
     if (!inpanel(p, s.starx[i], s.stary[i])) putpixel(s.starx[i], s.stary[i], 0, mode_copy);
-    s.stary[i]++;
-    int drift = (100 - s.stary[i]) / 10;
-    if (drift < 0) drift = -drift;
-    s.starx[i] = static_cast<int16_t>(s.starx[i] + 10 - drift);
-    if (s.starx[i] >= 320) s.starx[i] = static_cast<int16_t>(s.starx[i] % 320);
-    if (s.starx[i] < 0) s.starx[i] = static_cast<int16_t>(s.starx[i] + 320);
-    if (s.stary[i] > 199) {
-      s.stary[i] = 0;
-      s.starx[i] = static_cast<int16_t>(rnd() % 320);
-      s.starz[i] = static_cast<int16_t>(rnd() % 10);
-    }
+    move_star(s.starx[i], s.stary[i], s.starz[i]);
     if (!inpanel(p, s.starx[i], s.stary[i]))
       putpixel(s.starx[i], s.stary[i], static_cast<uint8_t>(30 - s.starz[i]), mode_copy);
   }
@@ -53,6 +43,20 @@ void waitnobutton() {
 }
 
 } // namespace
+
+void move_star(int16_t &starx, int16_t &stary, int16_t &starz) {
+  stary++;
+  int drift = (100 - stary) / 10;
+  if (drift < 0) drift = -drift;
+  starx = static_cast<int16_t>(starx + 10 - drift);
+  if (starx >= 320) starx = static_cast<int16_t>(starx % 320);
+  if (starx < 0) starx = static_cast<int16_t>(starx + 320);
+  if (stary > 199) {
+    stary = 0;
+    starx = static_cast<int16_t>(rnd() % 320);
+    starz = static_cast<int16_t>(rnd() % 10);
+  }
+}
 
 hspanel high_score_panel() {
   int16_t xboxsize = static_cast<int16_t>(25 * xfontsize), yboxsize = static_cast<int16_t>(13 * yfontsize);

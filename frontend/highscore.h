@@ -18,5 +18,8 @@ struct hspanel {
   int16_t x1, y1, x2, y2;
 };
 hspanel high_score_panel();
+// One move of a star: a row down and a drift right, 10 pixels at mid-screen, 1 near the top and bottom
+// edges; one that leaves the bottom comes back on the top row at a new column with a new depth.
+void move_star(int16_t &starx, int16_t &stary, int16_t &starz);
 // Draws the panel, its heading and the ten rows (dotted leaders past the entries in use).
 void draw_high_score_table(const hstable &t, const hspanel &p);

@@ -115,6 +115,29 @@ TEST_F(highscore_screen, a_save_that_fails_keeps_the_old_file_and_still_shows_th
   EXPECT_TRUE(same_panel(snaps()["table"], expected(parse("Zed\r\n42\r\n"))));
 }
 
+TEST(star_field, stars_drift_fastest_at_mid_screen_and_come_back_at_the_top) {
+  const struct {
+    int16_t x, y, z, x_after, y_after;
+  } moves[] = {{50, 99, 3, 60, 100}, {50, 0, 3, 51, 1}, {50, 197, 3, 51, 198}, {50, 150, 3, 55, 151},
+               {315, 99, 3, 5, 100}, {319, 0, 9, 0, 1}, {50, 89, 0, 59, 90}};
+  for (const auto &m : moves) {
+    int16_t x = m.x, y = m.y, z = m.z;
+    move_star(x, y, z);
+    EXPECT_EQ(x, m.x_after) << m.x << "," << m.y;
+    EXPECT_EQ(y, m.y_after) << m.x << "," << m.y;
+    EXPECT_EQ(z, m.z) << m.x << "," << m.y;
+  }
+  // Off the bottom: the top row, a column and a depth from the next two numbers of the generator.
+  srnd(77);
+  int16_t column = static_cast<int16_t>(rnd() % 320), depth = static_cast<int16_t>(rnd() % 10);
+  srnd(77);
+  int16_t x = 100, y = 199, z = 4;
+  move_star(x, y, z);
+  EXPECT_EQ(y, 0);
+  EXPECT_EQ(x, column);
+  EXPECT_EQ(z, depth);
+}
+
 TEST_F(highscore_screen, the_stars_never_touch_the_panel_and_the_held_button_is_waited_out) {
   folder.write("hscr.dat", three);
   schedule("2 release left\n3 snap early\n40 snap late\n60 press left\n61 release left", folder.path);
