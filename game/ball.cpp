@@ -64,13 +64,6 @@ void pad_bounce(ballclass &b, int padwidth, int speed) {
 
 namespace {
 
-int8_t picwidth(const unsigned char *p) {
-  return static_cast<int8_t>(p[0]);
-}
-int8_t picheight(const unsigned char *p) {
-  return static_cast<int8_t>(p[1]);
-}
-
 // A. The first brick in array order that a rule matches; repairs every brick visited that the ball's
 // picture overlaps, since erasing the ball wiped those pixels.
 void scan_bricks(ballclass &b) {

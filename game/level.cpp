@@ -151,7 +151,7 @@ void drawscreen(int levelnum) {
     box(static_cast<int16_t>(28 - i), static_cast<int16_t>(18 - i), static_cast<int16_t>(189 + i),
         static_cast<int16_t>(179 + i), static_cast<int16_t>(30 - i), 4);
 
-  int pw = static_cast<int8_t>(padbuf[0]), ph = static_cast<int8_t>(padbuf[1]);
+  int pw = picwidth(padbuf), ph = picheight(padbuf);
   for (int i = 0; i < lives - 1; i++)
     put(static_cast<int16_t>(32 + i * (pw + 2)), static_cast<int16_t>(181 + ph), padbuf, 4);
 }

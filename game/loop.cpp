@@ -19,13 +19,6 @@
 
 namespace {
 
-int8_t picwidth(const unsigned char *p) {
-  return static_cast<int8_t>(p[0]);
-}
-int8_t picheight(const unsigned char *p) {
-  return static_cast<int8_t>(p[1]);
-}
-
 // The start of a life: the plain pad in the middle, the lives row, the per-life settings.
 void start_life() {
   padpic = 0;

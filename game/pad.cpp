@@ -6,12 +6,12 @@
 #include "input/mouse.h"
 
 void erase_pad() {
-  int ph = static_cast<int8_t>(pad[padpic][1]);
+  int ph = picheight(pad[padpic]);
   erase(padx, pady, padx + xpadsize - 1, pady + ph - 1, 0, 0, backg);
 }
 
 void draw_pad() {
-  int pw = static_cast<int8_t>(pad[padpic][0]);
+  int pw = picwidth(pad[padpic]);
   for (int k = 0; k <= widepad; k++) put(padx + k * (pw - 3), pady, pad[padpic], 4);
 }
 
