@@ -88,6 +88,15 @@ bool read_picture(const std::string &path, std::vector<unsigned char> &pic, diag
         error(d, path, 0, size < 0 ? "cannot be read" : "too short for a picture header");
         return false;
     }
+    // The header first, so that a damaged file gets a message saying what is wrong with it.
+    unsigned char header[2] = {};
+    std::ifstream(path, std::ios::binary).read(reinterpret_cast<char *>(header), 2);
+    if (header[0] > maxpicside || header[1] > maxpicside || size != 2 + header[0] * header[1]) {
+        error(d, path, 0, "a " + std::to_string(header[0]) + " x " + std::to_string(header[1]) + " picture is " +
+                              std::to_string(2 + header[0] * header[1]) + " bytes, the file has " + std::to_string(size) +
+                              (header[0] > maxpicside || header[1] > maxpicside ? " (and PIC files hold at most 127 x 127)" : ""));
+        return false;
+    }
     std::vector<unsigned char> buf(2 + maxpicside * maxpicside, 0);
     pc_setdir(dir_name(path));
     if (!loadpic(buf.data(), static_cast<int16_t>(buf.size()), base_name(path).c_str())) {
@@ -95,11 +104,6 @@ bool read_picture(const std::string &path, std::vector<unsigned char> &pic, diag
         return false;
     }
     int w = buf[0], h = buf[1];
-    if (w > maxpicside || h > maxpicside || size != 2 + w * h) {
-        error(d, path, 0, "a " + std::to_string(w) + " x " + std::to_string(h) + " picture is " +
-                              std::to_string(2 + w * h) + " bytes, the file has " + std::to_string(size));
-        return false;
-    }
     pic.assign(buf.begin(), buf.begin() + 2 + w * h);
     return true;
 }

@@ -124,4 +124,29 @@ TEST(asset_errors, the_linter_refuses_a_brick_no_ball_can_reach)
     }
 }
 
+TEST(asset_errors, damaged_data_files_are_refused_when_decompiled)
+{
+    const struct {
+        const char *command, *name;
+        bytes file;
+        const char *what;
+    } cases[] = {
+        {"decompile-picture", "a.pic", {5, 5, 1}, "a 5 x 5 picture is 27 bytes, the file has 3"},
+        {"decompile-picture", "a.pic", {1, 1, 7, 7}, "a 1 x 1 picture is 3 bytes, the file has 4"},
+        {"decompile-picture", "a.pic", {9}, "too short for a picture header"},
+        {"decompile-font", "A.BLF", {3, 3}, "a font of 3 x 3 cells is 291 bytes ending in a zero byte; the file has 2"},
+        {"decompile-levels", "L.DAT", {}, "the file is empty"},
+        {"decompile-levels", "L.DAT", {2, 0, 5}, "cut short in level 2 of 2"},
+        {"decompile-levels", "L.DAT", {1, 2, 5, 0, 0, 0}, "cut short in the bricks of level 1"},
+        {"decompile-levels", "L.DAT", {1, 0, 5, 9}, "1 bytes follow the last level"},
+    };
+    for (const auto &c : cases) {
+        scratch s;
+        std::string in = s.write(c.name, c.file);
+        ran r = assets({c.command, in, s.at("out.txt")});
+        EXPECT_EQ(r.status, 1) << c.what;
+        EXPECT_NE(r.output.find(in + ": error: " + c.what), std::string::npos) << c.what << "\n" << r.output;
+    }
+}
+
 }  // namespace
