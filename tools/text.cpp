@@ -37,11 +37,16 @@ std::string rstrip(const std::string &s)
     return s.substr(0, n);
 }
 
-bool blank(const std::string &s) { return s.find_first_not_of(" \t\r") == std::string::npos; }
+// Every character that words() skips counts as blank here too: a line of only a form feed, or a
+// carriage return before a '#', would otherwise be neither blank nor a comment yet have no words, and
+// the readers would take the first word of nothing.
+static const char blanks[] = " \t\n\v\f\r";
+
+bool blank(const std::string &s) { return s.find_first_not_of(blanks) == std::string::npos; }
 
 bool comment(const std::string &s)
 {
-    size_t i = s.find_first_not_of(" \t");
+    size_t i = s.find_first_not_of(blanks);
     return i != std::string::npos && s[i] == '#';
 }
 
