@@ -194,6 +194,17 @@ TEST(game_scenario, tab_through_the_shipped_levels) {
   EXPECT_EQ(value(r, play + 20 + 3 * n, "lives"), 3);
 }
 
+TEST(game_scenario, a_level_file_of_no_levels_plays_none_and_asks_nothing) {
+  script s;
+  s.at(play, "key enter").states(play + 30, play + 30).at(play + 40, "key esc");
+  run_result r = run_script(
+      s.text(), {.args = {"--max-ticks", "3000"}, .hscr = full_table(), .cwd_data = data_with({})});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(value(r, play + 30, "current_level"), 0);
+  EXPECT_EQ(value(r, play + 30, "lives"), 3);
+  EXPECT_EQ(value(r, play + 30, "numbricks"), 0);
+}
+
 TEST(game_scenario, losing_every_life_offers_to_continue_at_that_level) {
   script s;
   s.at(play, "key enter").at(play + 10, "key tab"); // on to level 1
