@@ -4,6 +4,7 @@
 #include <new>
 
 #include "game_fixture.h"
+#include "platform/host.h"
 
 namespace {
 // While not -1: which of the coming 98-byte picture blocks the heap refuses (0 the first).
@@ -38,6 +39,32 @@ TEST(play_game, a_missing_picture_block_keeps_the_game_from_starting) {
   for (auto *p : pill) EXPECT_EQ(p, nullptr);
   for (unsigned char b : vga_memory) ASSERT_EQ(b, 0); // nothing drawn
   EXPECT_NE(err.find("the game does not start"), std::string::npos) << err;
+}
+
+TEST(play_game, a_level_that_cannot_be_read_ends_the_game_as_if_the_levels_ran_out) {
+  scratch_folder dir;
+  for (auto n : pillfile) dir.write(n, makepic(16, 6, 3));
+  for (auto n : ballfile) dir.write(n, makepic(5, 5, 15));
+  for (auto n : brickfile) dir.write(n, makepic(16, 6, 4));
+  for (auto n : padfile) dir.write(n, makepic(20, 6, 7));
+  dir.write(shotfile, makepic(4, 8, 14));
+  dir.write("BACKG1.PIC", makepic(4, 4, 1));
+  dir.write("BACKG2.PIC", makepic(4, 4, 2));
+  // The count says two levels, the file holds one: the second cannot be read.
+  dir.write("LEVELS.DAT", {2, 1, 9, 0, 0, 0});
+  numlevels = 2;
+  while (kbd_hit()) kbd_read();
+  pc_host_keystroke(9, 15); // Tab ends the first level in its first frame
+  quitting = 0;
+  testing::internal::CaptureStderr();
+  play_game(0);
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(current_level, 2);
+  EXPECT_EQ(lives, 3);
+  EXPECT_EQ(quitting, 0);
+  EXPECT_NE(err.find("LEVELS.DAT"), std::string::npos) << err;
+  EXPECT_NE(err.find("level 1"), std::string::npos) << err;
+  for (auto *p : brickpic) EXPECT_EQ(p, nullptr); // the blocks went back
 }
 
 } // namespace
