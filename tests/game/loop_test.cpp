@@ -1,4 +1,4 @@
-// The game loop's refusal to start a game without its picture blocks.
+// The game loop when it cannot have what a game needs: its picture blocks, or a level of the file.
 #include "game/loop.h"
 
 #include <new>
