@@ -336,6 +336,14 @@ bool build_all(const std::string &srcdir, const std::string &outdir, diagclass &
 bool check_data(const std::string &datadir, diagclass &d)
 {
     bool ok = true;
+    std::vector<unsigned char> pads[2];
+    diagclass quiet;
+    std::string padpath[2] = {find_nocase(datadir, "pad1.pic"), find_nocase(datadir, "pad2.pic")};
+    if (!padpath[0].empty() && !padpath[1].empty() && read_picture(padpath[0], pads[0], quiet) &&
+        read_picture(padpath[1], pads[1], quiet) && (pads[0][0] != pads[1][0] || pads[0][1] != pads[1][1])) {
+        error(d, padpath[1], 0, "both pads must be the same size, as pad1.pic");
+        ok = false;
+    }
     for (int i = 0; i < numslots; i++) {
         const slotclass &s = slots[i];
         std::string path = find_nocase(datadir, s.name);
