@@ -34,7 +34,8 @@ void dos_putchar(unsigned char c);
 uint32_t bios_ticks();
 // Timer channel 0 divisor (0 stands for 65,536, the standard rate).
 void pit_setdivisor(uint16_t divisor);
-// Calendar time in seconds (fixed at the start of a headless run).
+// Calendar time in seconds (virtual in a headless run: the same at every start, then advancing with
+// virtual time).
 int64_t dos_time();
 // Busy wait of about ms milliseconds.
 void pc_delay(int ms);

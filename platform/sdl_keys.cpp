@@ -12,6 +12,8 @@
 static bool text_taken;
 // The keys held down, by PC scan code, so that focus loss can let go of them.
 static bool held[128];
+// The key that went down last: typed text is that key's, whatever the layout puts on it.
+static int last_down_scan;
 
 // The PC scan code (set 1) of an SDL scancode, for port 60h and the extended keys; 0 for none.
 static int pc_scan(int sc) {
@@ -108,6 +110,7 @@ bool sdl_keys_key(int sc, int key, int mods, bool down, bool repeat) {
     return false;
   }
   if (scan && repeat) pc_host_key_scan(scan, true); // the keyboard repeats the make code
+  last_down_scan = scan;
   unsigned char code, out_scan;
   bool stroke = keystroke_of(sc, key, mods, scan, &code, &out_scan);
   if (stroke) pc_host_keystroke(code, out_scan);
@@ -153,7 +156,7 @@ void sdl_keys_text(const char *utf8) {
   const unsigned char *p = reinterpret_cast<const unsigned char *>(utf8);
   while (*p) {
     unsigned char code = sdl_keys_cp437(next_char(&p));
-    if (code) pc_host_keystroke(code, script_scan_of_char(code));
+    if (code) pc_host_keystroke(code, static_cast<unsigned char>(last_down_scan ? last_down_scan : script_scan_of_char(code)));
   }
 }
 

@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
+#include <strings.h>
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -40,14 +42,24 @@ static void write_text(const std::string &path, const std::string &text) {
   out << text;
 }
 
+static void copy_data(const std::string &from, const std::string &to, std::string &err) {
+  std::error_code ec;
+  for (const auto &entry : std::filesystem::directory_iterator(from, ec)) {
+    std::string name = entry.path().filename().string();
+    if (!entry.is_regular_file() || strcasecmp(name.c_str(), "hscr.dat") == 0) continue;
+    std::filesystem::copy_file(entry.path(), to + "/" + name, ec);
+    if (ec) err += "cannot copy " + entry.path().string() + ": " + ec.message() + "\n";
+  }
+  if (ec) err += "cannot read " + from + ": " + ec.message() + "\n";
+}
+
 run_result run_script(const std::string &script, const run_options &options) {
   run_result r;
   r.dir = make_temp_dir();
   r.save = r.dir + "/save";
-  if (!options.cwd_data.empty()) {
-    std::string copy = "cp -r '" + options.cwd_data + "'/. '" + r.dir + "'";
-    if (std::system(copy.c_str()) != 0) r.err = "cannot copy " + options.cwd_data;
-  }
+  // The run's folder holds a copy of the data, so it is the data folder of the run, and a score
+  // table that a player's game left in the build's data folder never leaks into a test.
+  copy_data(options.cwd_data.empty() ? TIPTOO_DATA_DIR : options.cwd_data, r.dir, r.err);
   mkdir(r.save.c_str(), 0755);
   if (!options.hscr.empty()) write_text(r.save + "/hscr.dat", options.hscr);
   std::string script_path = r.dir + "/run.script";

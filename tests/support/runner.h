@@ -15,12 +15,15 @@ struct run_result {
 struct run_options {
   std::vector<std::string> args;   // more arguments after --headless --script FILE
   std::string hscr;                // when not empty, the save folder starts with this hscr.dat
-  std::string cwd_data;            // when not empty, the run's folder is a copy of this data folder
-  bool no_save_dir = false;        // leave TIPTOO_SAVE_DIR unset (only with cwd_data: saves stay there)
+  std::string cwd_data;            // the data folder to copy into the run's folder (default: the build's);
+                                   // an hscr.dat in it is never copied, so a table starts from `hscr` alone
+  bool no_save_dir = false;        // leave TIPTOO_SAVE_DIR unset: the run's folder is its save folder too
 };
 
-// Writes `script` to a fresh folder and runs TIPTOO_EXE --headless --script on it there, with the
-// save folder private to the run (TIPTOO_SAVE_DIR), so no test ever touches a player's hscr.dat.
+// Copies the data (TIPTOO_DATA_DIR or `cwd_data`, without any hscr.dat) into a fresh folder, writes `script`
+// there and runs TIPTOO_EXE --headless --script on it in that folder, which so becomes the data folder;
+// the save folder is private to the run (TIPTOO_SAVE_DIR), so no test ever reads or touches a
+// player's hscr.dat.
 run_result run_script(const std::string &script, const run_options &options = {});
 
 // A PNG as the runner writes it: 8-bit indexed, palette of 256 RGB entries.
