@@ -2,7 +2,7 @@
 // (PIC pictures, BLF fonts, LEVELS.DAT), turns data files back into sources, checks a data folder and
 // draws contact sheets.
 #include <cstdio>
-#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -68,7 +68,8 @@ static int sheet(std::vector<std::string> a, diagclass &d)
     else if (what == "levels")
         ok = sheet_levels(data, out, scale, columns, first, last, d);
     else if (what == "all") {
-        std::system(("mkdir -p '" + out + "'").c_str());
+        std::error_code ec;
+        std::filesystem::create_directories(out, ec);
         ok = sheet_pictures(data, out + "/pictures.png", d);
         ok = sheet_fonts(data, out + "/fonts.png", d) && ok;
         ok = sheet_levels(data, out + "/levels.png", scale, columns, first, last, d) && ok;
