@@ -1,0 +1,35 @@
+// The asset compiler's level source reader and linter on any text; levels it accepts are encoded as
+// LEVELS.DAT bytes, decoded, written as a source and read again, and must come back the same.
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tools/levelsource.h"
+
+static bool same(const std::vector<levelrec> &a, const std::vector<levelrec> &b) {
+  if (a.size() != b.size()) return false;
+  for (size_t n = 0; n < a.size(); n++) {
+    if (a[n].chance != b[n].chance || a[n].bricks.size() != b[n].bricks.size()) return false;
+    for (size_t k = 0; k < a[n].bricks.size(); k++)
+      if (a[n].bricks[k].c != b[n].bricks[k].c || a[n].bricks[k].r != b[n].bricks[k].r ||
+          a[n].bricks[k].t != b[n].bricks[k].t)
+        return false;
+  }
+  return true;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  std::string text(reinterpret_cast<const char *>(data), size);
+  std::vector<levelrec> levels, decoded, reread;
+  diagclass d;
+  if (!parse_levels("fuzz.txt", text, levels, d)) {
+    if (d.errors.empty()) std::abort();
+    return 0;
+  }
+  if (!lint_levels(levels, "fuzz.txt", d)) return 0;
+  std::string why;
+  if (!decode_levels(encode_levels(levels), decoded, why) || !same(levels, decoded)) std::abort();
+  diagclass d2;
+  if (!parse_levels("again.txt", write_levels(decoded), reread, d2) || !same(levels, reread)) std::abort();
+  return 0;
+}
