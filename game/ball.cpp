@@ -64,8 +64,8 @@ void pad_bounce(ballclass &b, int padwidth, int speed) {
 
 namespace {
 
-// A. The first brick in array order that a rule matches; repairs every brick visited that the ball's
-// picture overlaps, since erasing the ball wiped those pixels.
+// The brick scan: the first brick in array order that a rule matches; repairs every brick visited that the
+// ball's picture overlaps, since erasing the ball wiped those pixels.
 void scan_bricks(ballclass &b) {
   brickchanged = -1;
   for (int n = 0; n < numbricks && brickchanged == -1; n++) {
@@ -85,7 +85,7 @@ void scan_bricks(ballclass &b) {
   }
 }
 
-// B. The broken brick: erased, maybe a capsule, removed, scored as the next brick of the run.
+// The broken brick: erased, maybe a capsule, removed, scored as the next brick of the run.
 void break_brick(int c) {
   loop.bouncecount = 0;
   brickclass k = brick[c];
@@ -136,11 +136,11 @@ bool handle_ball(int l) {
   scan_bricks(b);
   if (brickchanged != -1) break_brick(brickchanged);
 
-  // C. Walls, on the position after the coming move.
+  // The walls, on the position after the coming move.
   if (b.x + b.xi - 2 + bw >= 189 || b.x + b.xi - 2 <= 29) b.xi = static_cast<int16_t>(-b.xi);
   if (b.y + b.yi - 2 <= 19) b.yi = static_cast<int16_t>(-b.yi);
 
-  // D. The pad; there is no lower limit, so a pad sliding under a low ball still bounces it.
+  // The pad; there is no lower limit, so a pad sliding under a low ball still bounces it.
   if (b.y >= pady - bh / 2 - 2 && padx <= b.x && b.x <= padx + xpadsize && b.yi > 0) {
     loop.bouncecount = 0;
     loop.scorechange = 0;
@@ -151,7 +151,7 @@ bool handle_ball(int l) {
       b.stucky = b.y;
     }
   } else if (b.y + b.yi + bh - 2 >= 179) {
-    // E. Lost below the pad.
+    // Lost below the pad.
     if (numballs <= 1) {
       dead = 1;
     } else {
@@ -165,7 +165,7 @@ bool handle_ball(int l) {
     }
   }
 
-  // F. Move; a ball the magnet just caught stays where it is this frame.
+  // The move; a ball the magnet just caught stays where it is this frame.
   if (b.stuck == 0) {
     b.x = static_cast<int16_t>(b.x + b.xi);
     b.y = static_cast<int16_t>(b.y + b.yi);
