@@ -63,6 +63,7 @@ static bool take_events() {
       }
       break;
     case SDL_TEXTINPUT: sdl_keys_text(e.text.text); break;
+    case SDL_RENDER_TARGETS_RESET: sdl_present_damage(); break; // every present draws the target anew
     default: break;
     }
   }

@@ -85,6 +85,10 @@ pid_t start_program(int display, const std::string &dir) {
     if (chdir(dir.c_str()) != 0) _exit(126);
     setenv("DISPLAY", (":" + std::to_string(display)).c_str(), 1);
     setenv("TIPTOO_SAVE_DIR", (dir + "/save").c_str(), 1);
+    // In a sanitizer build, the display libraries (D-Bus, Mesa) keep blocks to the end that the leak
+    // check would count against the exit status; the headless runs check our own code for leaks.
+    const char *asan = std::getenv("ASAN_OPTIONS");
+    setenv("ASAN_OPTIONS", (std::string(asan && asan[0] ? asan : "") + (asan && asan[0] ? ":" : "") + "detect_leaks=0").c_str(), 1);
     int err = open((dir + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(err, 2);
     execl(TIPTOO_EXE, TIPTOO_EXE, static_cast<char *>(nullptr));
