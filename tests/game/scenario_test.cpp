@@ -165,6 +165,23 @@ TEST(game_scenario, a_run_of_bricks_scores_one_more_for_each) {
   EXPECT_EQ(seen, want);
 }
 
+TEST(game_scenario, the_ball_speeds_up_every_300_frames_of_a_life) {
+  // The ball waits on the pad the whole time: frames still count, the stall rule does not.
+  script s;
+  s.at(play, "key enter").states(play + 280, play + 340).at(play + 341, "quit");
+  run_result r = run_script(s.text(), {.hscr = full_table(), .cwd_data = data_with({corner})});
+  ASSERT_EQ(r.status, 0) << r.err;
+  int wrapped = 0;
+  for (int t = play + 281; t <= play + 340; t++) {
+    int before = value(r, t - 1, "accel_delay"), now = value(r, t, "accel_delay");
+    EXPECT_EQ(now, (before + 1) % 300) << t; // one frame a tick
+    EXPECT_EQ(value(r, t, "ballspeed"), wrapped || now == 0 ? 6 : 5) << t;
+    if (now == 0) wrapped = t;
+    EXPECT_EQ(value(r, t, "bouncecount"), 0) << t;
+  }
+  EXPECT_NE(wrapped, 0);
+}
+
 TEST(game_scenario, tab_through_every_level_wins_without_the_continue_prompt) {
   script s;
   s.at(play, "key enter").at(play + 20, "key tab").at(play + 30, "key tab").at(play + 40, "key tab");
