@@ -3,6 +3,7 @@
 // player's way back in, not a click of the game.
 #include "platform/sdl_mouse.h"
 #include "platform/host.h"
+#include "platform/motion.h"
 #include "platform/sdl_window.h"
 
 #include <SDL.h>
@@ -42,22 +43,11 @@ void sdl_mouse_focus(bool gained) {
   }
 }
 
-// In mode 13h two mickeys move the driver's pointer one screen pixel, so a desktop motion of d window
-// units over a picture of `size` window units showing `pixels` screen pixels is 2 * d * pixels / size
-// mickeys; the remainder is carried so slow motion is not lost. No acceleration of our own.
-static int mickeys(int d, int pixels, int size, long long *rest) {
-  long long den = static_cast<long long>(size) * 100;
-  long long total = *rest + static_cast<long long>(d) * 2 * pixels * speed;
-  long long whole = total / den;
-  *rest = total - whole * den;
-  return static_cast<int>(whole);
-}
-
 void sdl_mouse_motion(int xrel, int yrel) {
   if (!captured) return;
   int w, h;
   sdl_window_picture_points(&w, &h);
-  pc_host_mouse_motion(mickeys(xrel, 320, w, &rest_x), mickeys(yrel, 200, h, &rest_y));
+  pc_host_mouse_motion(motion_mickeys(xrel, 320, w, speed, &rest_x), motion_mickeys(yrel, 200, h, speed, &rest_y));
 }
 
 void sdl_mouse_button(int sdl_button, bool down) {

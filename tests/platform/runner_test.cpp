@@ -18,6 +18,8 @@ TEST(Runner, ExitStatusesAndMessages) {
       {"0 key \"p\"\n7 jump 3\n", {}, 2, "line 2: unknown event \"jump\""},
       {"5 quit\n", {"--frobnicate"}, 2, "unknown argument \"--frobnicate\""},
       {"5 quit\n", {"--max-ticks", "0"}, 2, "--max-ticks needs a number"},
+      {"5 quit\n", {"--mouse-speed", "0"}, 2, "--mouse-speed needs a number from 1 to 1000"},
+      {"5 quit\n", {"--script"}, 2, "--script needs a file"},
   };
   for (const auto &c : cases) {
     run_options o;
