@@ -56,7 +56,7 @@ static bool take_events() {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
       if (sdl_keys_key(e.key.keysym.scancode, e.key.keysym.sym, e.key.keysym.mod, e.type == SDL_KEYDOWN,
-                       e.key.repeat != 0) &&
+                       e.key.repeat != 0, clock_ns()) &&
           e.type == SDL_KEYDOWN && !e.key.repeat) {
         sdl_window_toggle_fullscreen();
         sdl_present_damage();
@@ -76,6 +76,8 @@ static void sleep_until_something(int64_t now, int64_t limit) {
   int64_t ns = std::min(limit, pc_host_ns_to_tick(pc_host_ticks() + 1));
   int64_t present = sdl_present_pending(now);
   if (present > 0) ns = std::min(ns, present);
+  int64_t repeat = sdl_keys_next_repeat(now);
+  if (repeat >= 0) ns = std::min(ns, std::max<int64_t>(repeat, 1));
   if (ns <= 0) return;
   int ms = static_cast<int>(std::max<int64_t>(1, (ns + 999999) / 1000000));
   if (sdl_window_is_open())
@@ -88,6 +90,7 @@ static void poll() {
   if (!sdl_window_is_open()) return;
   bool events = take_events();
   int64_t now = clock_ns();
+  sdl_keys_repeat(now);
   bool changed = sdl_present_poll(now);
   if (events || changed) {
     last_activity_ns = now;

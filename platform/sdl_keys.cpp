@@ -45,7 +45,7 @@ static int pc_scan(int sc) {
                {SDL_SCANCODE_KP_4, 0x4b},      {SDL_SCANCODE_KP_5, 0x4c},     {SDL_SCANCODE_KP_6, 0x4d},
                {SDL_SCANCODE_KP_PLUS, 0x4e},   {SDL_SCANCODE_KP_1, 0x4f},     {SDL_SCANCODE_KP_2, 0x50},
                {SDL_SCANCODE_KP_3, 0x51},      {SDL_SCANCODE_KP_0, 0x52},     {SDL_SCANCODE_KP_PERIOD, 0x53},
-               {SDL_SCANCODE_KP_MULTIPLY, 0x37}, {SDL_SCANCODE_KP_DIVIDE, 0x35}};
+               {SDL_SCANCODE_KP_MULTIPLY, 0x37}, {SDL_SCANCODE_KP_DIVIDE, 0x35}, {SDL_SCANCODE_NONUSBACKSLASH, 0x56}};
   for (const auto &t : table)
     if (t.sdl == sc) return t.pc;
   return 0;
@@ -100,28 +100,71 @@ static bool keystroke_of(int sc, int key, int mods, int scan, unsigned char *cod
   return false;
 }
 
-bool sdl_keys_key(int sc, int key, int mods, bool down, bool repeat) {
+// The typematic: the keyboard, not the desktop, repeats the last key pressed while it is held, at the
+// rate and after the delay the program set (the BIOS's 500 ms and 10.9 a second unless it changed them).
+static struct {
+  int scan;             // 0: nothing repeats
+  bool has_stroke;      // the key gives a keystroke to repeat (a text key once its text came)
+  unsigned char code, kscan;
+  int64_t next_ns;
+} typematic;
+// Set by the host's own repeat of a key: the text it brings with it is dropped too.
+static bool drop_text;
+
+static void start_typematic(int scan, int64_t now_ns) {
+  int delay_ms, rate_x10;
+  pc_host_typematic(&delay_ms, &rate_x10);
+  typematic = {scan, false, 0, 0, now_ns + static_cast<int64_t>(delay_ms) * 1000000};
+}
+
+bool sdl_keys_key(int sc, int key, int mods, bool down, bool repeat, int64_t now_ns) {
   int scan = pc_scan(sc);
   // Alt+Enter belongs to the platform: it toggles fullscreen and the game never sees the Enter.
   if ((sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER) && (mods & KMOD_ALT)) return true;
-  if (scan && !repeat) pc_host_key_scan(scan, down), held[scan & 0x7f] = down;
-  if (!down) {
-    text_taken = false;
+  if (repeat) {
+    drop_text = true;
     return false;
   }
-  if (scan && repeat) pc_host_key_scan(scan, true); // the keyboard repeats the make code
+  drop_text = false;
+  if (scan) pc_host_key_scan(scan, down), held[scan & 0x7f] = down;
+  if (!down) {
+    text_taken = false;
+    if (scan && scan == typematic.scan) typematic.scan = 0;
+    return false;
+  }
   last_down_scan = scan;
+  start_typematic(scan, now_ns);
   unsigned char code, out_scan;
   bool stroke = keystroke_of(sc, key, mods, scan, &code, &out_scan);
-  if (stroke) pc_host_keystroke(code, out_scan);
+  if (stroke) {
+    pc_host_keystroke(code, out_scan);
+    typematic.has_stroke = true, typematic.code = code, typematic.kscan = out_scan;
+  }
   text_taken = stroke && (mods & (KMOD_CTRL | KMOD_LALT)) != 0;
   return false;
+}
+
+void sdl_keys_repeat(int64_t now_ns) {
+  if (!typematic.scan || !typematic.has_stroke || now_ns < typematic.next_ns) return;
+  int delay_ms, rate_x10;
+  pc_host_typematic(&delay_ms, &rate_x10);
+  int64_t period = 10000000000LL / rate_x10;
+  pc_host_key_scan(typematic.scan, true); // the keyboard sends the make code again
+  pc_host_keystroke(typematic.code, typematic.kscan);
+  typematic.next_ns += period;
+  if (typematic.next_ns <= now_ns) typematic.next_ns = now_ns + period; // no burst after a stall
+}
+
+int64_t sdl_keys_next_repeat(int64_t now_ns) {
+  if (!typematic.scan || !typematic.has_stroke) return -1;
+  return typematic.next_ns > now_ns ? typematic.next_ns - now_ns : 0;
 }
 
 void sdl_keys_release_all() {
   for (int scan = 0; scan < 128; scan++)
     if (held[scan]) pc_host_key_scan(scan, false), held[scan] = false;
   text_taken = false;
+  typematic.scan = 0;
 }
 
 unsigned char sdl_keys_cp437(unsigned int u) {
@@ -152,12 +195,24 @@ static unsigned int next_char(const unsigned char **p) {
 }
 
 void sdl_keys_text(const char *utf8) {
-  if (text_taken) return;
+  if (text_taken || drop_text) {
+    drop_text = false;
+    return;
+  }
   const unsigned char *p = reinterpret_cast<const unsigned char *>(utf8);
+  int typed = 0;
+  unsigned char last = 0, last_scan = 0;
   while (*p) {
     unsigned char code = sdl_keys_cp437(next_char(&p));
-    if (code) pc_host_keystroke(code, static_cast<unsigned char>(last_down_scan ? last_down_scan : script_scan_of_char(code)));
+    if (!code) continue;
+    last = code;
+    last_scan = static_cast<unsigned char>(last_down_scan ? last_down_scan : script_scan_of_char(code));
+    pc_host_keystroke(last, last_scan);
+    typed++;
   }
+  // one character from the key still held: that is what the typematic repeats
+  if (typed == 1 && typematic.scan && typematic.scan == last_down_scan && !typematic.has_stroke)
+    typematic.has_stroke = true, typematic.code = last, typematic.kscan = last_scan;
 }
 
 void sdl_keys_locks(int mods) {

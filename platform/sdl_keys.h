@@ -1,9 +1,15 @@
 // The SDL2 backend's keyboard: key events and typed text into PC scan codes and console keystrokes.
 #pragma once
 
-// A key went down or up: SDL's scancode and keycode, its modifier state, and whether it is the host's
-// repeat. Returns true when the platform took the key for itself (Alt+Enter).
-bool sdl_keys_key(int scancode, int keycode, int mods, bool down, bool repeat);
+#include <cstdint>
+
+// A key went down or up: SDL's scancode and keycode, its modifier state, whether it is the host's
+// repeat (dropped: the typematic repeats keys), and the clock. Returns true when the platform took the
+// key for itself (Alt+Enter).
+bool sdl_keys_key(int scancode, int keycode, int mods, bool down, bool repeat, int64_t now_ns);
+// The typematic's repeats that are due by `now_ns`; and the nanoseconds until the next (-1: none waits).
+void sdl_keys_repeat(int64_t now_ns);
+int64_t sdl_keys_next_repeat(int64_t now_ns);
 // Typed text in UTF-8, the characters of the user's layout.
 void sdl_keys_text(const char *utf8);
 // The window lost focus: every key still held is let go (its release would go to another window).
