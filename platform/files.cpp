@@ -66,8 +66,9 @@ pc_folders pc_find_folders(const std::string &cwd, const std::string &build, con
 static void resolve() {
   if (resolved) return;
   resolved = true;
-  pc_folders f = pc_find_folders(current_dir(), TIPTOO_BUILD_DATA_DIR, TIPTOO_INSTALL_DATA_DIR,
-                                 std::getenv("TIPTOO_SAVE_DIR"), std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+  pc_folders f =
+      pc_find_folders(current_dir(), TIPTOO_BUILD_DATA_DIR, TIPTOO_INSTALL_DATA_DIR,
+                      std::getenv("TIPTOO_SAVE_DIR"), std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
   data_dir = f.data;
   save_dir = f.save;
   searched = f.searched;

@@ -54,17 +54,28 @@ static void apply(const script_event &e) {
   case script_key:
     for (const script_keystroke &k : e.keys) key(k);
     break;
-  case script_move: pc_host_mouse_motion(e.a, e.b); break;
+  case script_move:
+    pc_host_mouse_motion(e.a, e.b);
+    break;
   case script_moveto:
     // one mickey is one driver unit across and half a unit down; driver x is twice the screen's
     pc_host_mouse_position(&x, &y);
     pc_host_mouse_motion(2 * e.a - x, 2 * (e.b - y));
     break;
-  case script_press: pc_host_mouse_button(e.a, true); break;
-  case script_release: pc_host_mouse_button(e.a, false); break;
-  case script_shot: shot(e); break;
-  case script_state: state(e); break;
-  case script_quit: pc_host_quit(0);
+  case script_press:
+    pc_host_mouse_button(e.a, true);
+    break;
+  case script_release:
+    pc_host_mouse_button(e.a, false);
+    break;
+  case script_shot:
+    shot(e);
+    break;
+  case script_state:
+    state(e);
+    break;
+  case script_quit:
+    pc_host_quit(0);
   }
 }
 
@@ -76,9 +87,13 @@ static void poll() {
     stop(3, "the script ran " + std::to_string(max_ticks) + " ticks and the program has not ended");
 }
 
-static bool open_display(const char **) { return true; }
+static bool open_display(const char **) {
+  return true;
+}
 static void close_display() {}
-static int64_t clock_ns() { return virtual_ns; }
+static int64_t clock_ns() {
+  return virtual_ns;
+}
 
 static void wait_ns(int64_t ns) {
   // in steps, so the events due meanwhile apply at their ticks
@@ -88,11 +103,14 @@ static void wait_ns(int64_t ns) {
   }
 }
 
-static int64_t calendar_time() { return headless_start_time + virtual_ns / 1000000000; }
+static int64_t calendar_time() {
+  return headless_start_time + virtual_ns / 1000000000;
+}
 static void message_box(const char *, const char *) {}
 
 const host_backend *headless_backend() {
-  static const host_backend b = {open_display, close_display, poll, clock_ns, wait_ns, calendar_time, message_box};
+  static const host_backend b = {open_display, close_display, poll,       clock_ns,
+                                 wait_ns,      calendar_time, message_box};
   return &b;
 }
 
@@ -115,4 +133,6 @@ void headless_set_events(const std::vector<script_event> &list, const std::strin
   scripted = true;
 }
 
-void headless_set_max_ticks(uint32_t ticks) { max_ticks = ticks; }
+void headless_set_max_ticks(uint32_t ticks) {
+  max_ticks = ticks;
+}

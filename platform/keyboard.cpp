@@ -39,7 +39,9 @@ void pc_host_key_scan(int scan, bool down) {
   if (toggled && down) shiftflags ^= toggled;
 }
 
-void pc_host_set_locks(int flags) { shiftflags = (shiftflags & ~0x70) | (flags & 0x70); }
+void pc_host_set_locks(int flags) {
+  shiftflags = (shiftflags & ~0x70) | (flags & 0x70);
+}
 
 void pc_host_typematic(int *delay_ms, int *rate_x10) {
   *delay_ms = 250 * (typematic_delay + 1);
@@ -54,7 +56,8 @@ int kbd_hit() {
 }
 
 int kbd_read() {
-  while (!kbd_hit()) {}
+  while (!kbd_hit()) {
+  }
   if (pending_scan >= 0) {
     int scan = pending_scan;
     pending_scan = -1;
@@ -72,7 +75,8 @@ int kbd_read() {
 
 void kbd_reprocess() {
   pc_poll();
-  if ((port60 & 0x80) == 0 && have_last && port60 == (last_scan & 0x7f)) pc_host_keystroke(last_code, last_scan);
+  if ((port60 & 0x80) == 0 && have_last && port60 == (last_scan & 0x7f))
+    pc_host_keystroke(last_code, last_scan);
 }
 
 int kbd_shiftflags() {

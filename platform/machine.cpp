@@ -10,7 +10,9 @@ static const host_backend *backend;
 static void (*state_writer)(std::FILE *out);
 static bool polling;
 
-void host_set_backend(const host_backend *b) { backend = b; }
+void host_set_backend(const host_backend *b) {
+  backend = b;
+}
 
 const host_backend &host() {
   // Until main chooses, the machine runs headless on virtual time (tests and tools link no window).
@@ -26,9 +28,13 @@ void pc_poll() {
   polling = false;
 }
 
-void pc_set_state_writer(void (*writer)(std::FILE *out)) { state_writer = writer; }
+void pc_set_state_writer(void (*writer)(std::FILE *out)) {
+  state_writer = writer;
+}
 
-void (*pc_host_state_writer())(std::FILE *out) { return state_writer; }
+void (*pc_host_state_writer())(std::FILE *out) {
+  return state_writer;
+}
 
 [[noreturn]] void pc_host_quit(int status) {
   std::fflush(stdout);

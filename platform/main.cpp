@@ -25,7 +25,8 @@ static long number(const char *option, const char *text, long lo, long hi) {
   char *end = nullptr;
   long v = text ? std::strtol(text, &end, 10) : 0;
   if (!text || !*text || *end || v < lo || v > hi)
-    bad_usage(std::string(option) + " needs a number from " + std::to_string(lo) + " to " + std::to_string(hi));
+    bad_usage(std::string(option) + " needs a number from " + std::to_string(lo) + " to " +
+              std::to_string(hi));
   return v;
 }
 

@@ -17,7 +17,9 @@ static int min_x = 0, max_x = 639, min_y = 0, max_y = 199;
 static int rest_x, rest_y;
 static int buttons;
 
-static int16_t saturate(int v) { return static_cast<int16_t>(std::clamp(v, -32768, 32767)); }
+static int16_t saturate(int v) {
+  return static_cast<int16_t>(std::clamp(v, -32768, 32767));
+}
 
 static void clamp_position() {
   pos_x = std::clamp(pos_x, min_x, max_x);
@@ -42,7 +44,9 @@ void mouse_reset() {
 
 void mouse_showcursor(int) {}
 
-int mouse_disable() { return 0x1f; }
+int mouse_disable() {
+  return 0x1f;
+}
 
 void mouse_motion(int16_t *dx, int16_t *dy) {
   pc_poll();

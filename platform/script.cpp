@@ -64,17 +64,18 @@ static bool named_key(const std::string &w, script_keystroke *k) {
   static const struct {
     const char *name;
     unsigned char code, scan;
-  } names[] = {{"esc", 27, 0x01},   {"enter", 13, 0x1c}, {"tab", 9, 0x0f},   {"space", 32, 0x39},
-               {"backspace", 8, 0x0e}, {"up", 0, 72},    {"down", 0, 80},    {"left", 0, 75},
-               {"right", 0, 77},    {"home", 0, 71},     {"end", 0, 79},     {"pgup", 0, 73},
-               {"pgdn", 0, 81},     {"ins", 0, 82},      {"del", 0, 83}};
+  } names[] = {{"esc", 27, 0x01},      {"enter", 13, 0x1c}, {"tab", 9, 0x0f}, {"space", 32, 0x39},
+               {"backspace", 8, 0x0e}, {"up", 0, 72},       {"down", 0, 80},  {"left", 0, 75},
+               {"right", 0, 77},       {"home", 0, 71},     {"end", 0, 79},   {"pgup", 0, 73},
+               {"pgdn", 0, 81},        {"ins", 0, 82},      {"del", 0, 83}};
   for (const auto &n : names)
     if (w == n.name) return *k = {n.code, n.scan}, true;
   long f;
   if (w.size() >= 2 && w[0] == 'f' && parse_int(w.substr(1), 1, 10, &f))
     return *k = {0, static_cast<unsigned char>(58 + f)}, true;
   if (w.size() == 6 && w.compare(0, 5, "ctrl-") == 0 && std::islower(static_cast<unsigned char>(w[5])))
-    return *k = {static_cast<unsigned char>(w[5] - 'a' + 1), script_scan_of_char(static_cast<unsigned char>(w[5]))},
+    return *k = {static_cast<unsigned char>(w[5] - 'a' + 1),
+                 script_scan_of_char(static_cast<unsigned char>(w[5]))},
            true;
   if (w.size() == 5 && w.compare(0, 4, "alt-") == 0) {
     unsigned char c = static_cast<unsigned char>(w[4]);
@@ -119,7 +120,8 @@ static bool parse_keys(const std::vector<std::string> &words, script_event &e, s
 
 static bool parse_line(const std::vector<std::string> &words, script_event &e, std::string &why) {
   long tick;
-  if (!parse_int(words[0], 0, 0x7fffffffL, &tick)) return why = "\"" + words[0] + "\" is not a tick count", false;
+  if (!parse_int(words[0], 0, 0x7fffffffL, &tick))
+    return why = "\"" + words[0] + "\" is not a tick count", false;
   e.tick = static_cast<uint32_t>(tick);
   if (words.size() < 2) return why = "an event is missing after the tick", false;
   const std::string &verb = words[1];

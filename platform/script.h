@@ -6,8 +6,16 @@
 #include <string>
 #include <vector>
 
-enum script_kind { script_key, script_move, script_moveto, script_press, script_release, script_shot,
-                   script_state, script_quit };
+enum script_kind {
+  script_key,
+  script_move,
+  script_moveto,
+  script_press,
+  script_release,
+  script_shot,
+  script_state,
+  script_quit
+};
 
 // One keystroke of a `key` event: its character code (0 for an extended key) and scan code.
 struct script_keystroke {
@@ -17,10 +25,10 @@ struct script_keystroke {
 struct script_event {
   uint32_t tick;
   script_kind kind;
-  int a, b;                              // move / moveto: the two numbers; press / release: the button
-  std::vector<script_keystroke> keys;    // key
-  std::string file;                      // shot / state
-  int line;                              // where it stands in the script, for messages
+  int a, b;                           // move / moveto: the two numbers; press / release: the button
+  std::vector<script_keystroke> keys; // key
+  std::string file;                   // shot / state
+  int line;                           // where it stands in the script, for messages
 };
 
 // Parses the script text. On a malformed line returns false with `why` naming the line and the fault.

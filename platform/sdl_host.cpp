@@ -21,14 +21,18 @@ static const int64_t max_sleep_ns = 60000000;
 static int64_t last_activity_ns;
 
 static int64_t clock_ns() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
       .count();
 }
 
 static void handle_window_event(const SDL_WindowEvent &w) {
   switch (w.event) {
-  case SDL_WINDOWEVENT_CLOSE: pc_host_quit(0);
-  case SDL_WINDOWEVENT_FOCUS_GAINED: sdl_mouse_focus(true); break;
+  case SDL_WINDOWEVENT_CLOSE:
+    pc_host_quit(0);
+  case SDL_WINDOWEVENT_FOCUS_GAINED:
+    sdl_mouse_focus(true);
+    break;
   case SDL_WINDOWEVENT_FOCUS_LOST:
     sdl_mouse_focus(false);
     sdl_keys_release_all();
@@ -36,8 +40,11 @@ static void handle_window_event(const SDL_WindowEvent &w) {
   case SDL_WINDOWEVENT_EXPOSED:
   case SDL_WINDOWEVENT_SIZE_CHANGED:
   case SDL_WINDOWEVENT_RESTORED:
-  case SDL_WINDOWEVENT_MAXIMIZED: sdl_present_damage(); break;
-  default: break;
+  case SDL_WINDOWEVENT_MAXIMIZED:
+    sdl_present_damage();
+    break;
+  default:
+    break;
   }
 }
 
@@ -48,11 +55,18 @@ static bool take_events() {
   while (SDL_PollEvent(&e)) {
     any = true;
     switch (e.type) {
-    case SDL_QUIT: pc_host_quit(0);
-    case SDL_WINDOWEVENT: handle_window_event(e.window); break;
-    case SDL_MOUSEMOTION: sdl_mouse_motion(e.motion.xrel, e.motion.yrel); break;
+    case SDL_QUIT:
+      pc_host_quit(0);
+    case SDL_WINDOWEVENT:
+      handle_window_event(e.window);
+      break;
+    case SDL_MOUSEMOTION:
+      sdl_mouse_motion(e.motion.xrel, e.motion.yrel);
+      break;
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: sdl_mouse_button(e.button.button, e.type == SDL_MOUSEBUTTONDOWN); break;
+    case SDL_MOUSEBUTTONUP:
+      sdl_mouse_button(e.button.button, e.type == SDL_MOUSEBUTTONDOWN);
+      break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
       if (sdl_keys_key(e.key.keysym.scancode, e.key.keysym.sym, e.key.keysym.mod, e.type == SDL_KEYDOWN,
@@ -62,9 +76,14 @@ static bool take_events() {
         sdl_present_damage();
       }
       break;
-    case SDL_TEXTINPUT: sdl_keys_text(e.text.text); break;
-    case SDL_RENDER_TARGETS_RESET: sdl_present_damage(); break; // every present draws the target anew
-    default: break;
+    case SDL_TEXTINPUT:
+      sdl_keys_text(e.text.text);
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+      sdl_present_damage();
+      break; // every present draws the target anew
+    default:
+      break;
     }
   }
   return any;
@@ -134,7 +153,9 @@ static void close_display() {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-static int64_t calendar_time() { return static_cast<int64_t>(std::time(nullptr)); }
+static int64_t calendar_time() {
+  return static_cast<int64_t>(std::time(nullptr));
+}
 
 static void message_box(const char *title, const char *text) {
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, text, nullptr);
@@ -142,6 +163,7 @@ static void message_box(const char *title, const char *text) {
 
 const host_backend *sdl_backend(int mouse_speed) {
   sdl_mouse_set_speed(mouse_speed);
-  static const host_backend b = {open_display, close_display, poll, clock_ns, wait_ns, calendar_time, message_box};
+  static const host_backend b = {open_display, close_display, poll,       clock_ns,
+                                 wait_ns,      calendar_time, message_box};
   return &b;
 }

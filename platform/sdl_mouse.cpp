@@ -15,7 +15,9 @@ static long long rest_x, rest_y;
 // Set once focus loss has given the mouse back to the desktop: from then on only a click takes it.
 static bool given_back;
 
-void sdl_mouse_set_speed(int percent) { speed = percent; }
+void sdl_mouse_set_speed(int percent) {
+  speed = percent;
+}
 
 static void capture(bool on) {
   SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE);
@@ -47,7 +49,8 @@ void sdl_mouse_motion(int xrel, int yrel) {
   if (!captured) return;
   int w, h;
   sdl_window_picture_points(&w, &h);
-  pc_host_mouse_motion(motion_mickeys(xrel, 320, w, speed, &rest_x), motion_mickeys(yrel, 200, h, speed, &rest_y));
+  pc_host_mouse_motion(motion_mickeys(xrel, 320, w, speed, &rest_x),
+                       motion_mickeys(yrel, 200, h, speed, &rest_y));
 }
 
 void sdl_mouse_button(int sdl_button, bool down) {

@@ -51,7 +51,9 @@ void sdl_present_close() {
   prescaled_w = prescaled_h = 0;
 }
 
-void sdl_present_damage() { damaged = true; }
+void sdl_present_damage() {
+  damaged = true;
+}
 
 // The smallest integer multiple of 320 x 200 at least as large as the picture on screen, so the smooth
 // scale only ever shrinks a little and never blurs a pixel's edge across more than one screen pixel.
@@ -59,7 +61,8 @@ static bool fit_prescaled(int w, int h) {
   int sx = std::clamp((w + 319) / 320, 1, 16), sy = std::clamp((h + 199) / 200, 1, 16);
   if (prescaled && prescaled_w == 320 * sx && prescaled_h == 200 * sy) return true;
   if (prescaled) SDL_DestroyTexture(prescaled);
-  prescaled = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 320 * sx, 200 * sy);
+  prescaled =
+      SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 320 * sx, 200 * sy);
   if (!prescaled) return false;
   SDL_SetTextureScaleMode(prescaled, SDL_ScaleModeLinear);
   prescaled_w = 320 * sx, prescaled_h = 200 * sy;

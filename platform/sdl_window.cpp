@@ -41,9 +41,13 @@ void sdl_window_close() {
   window = nullptr;
 }
 
-bool sdl_window_is_open() { return window != nullptr; }
+bool sdl_window_is_open() {
+  return window != nullptr;
+}
 
-uint32_t sdl_window_id() { return window ? SDL_GetWindowID(window) : 0; }
+uint32_t sdl_window_id() {
+  return window ? SDL_GetWindowID(window) : 0;
+}
 
 void sdl_window_toggle_fullscreen() {
   if (!window) return;

@@ -35,7 +35,9 @@ uint32_t bios_ticks() {
   return ticks_at(now_ns());
 }
 
-uint32_t pc_host_ticks() { return ticks_at(now_ns()); }
+uint32_t pc_host_ticks() {
+  return ticks_at(now_ns());
+}
 
 int64_t pc_host_ns_to_tick(uint32_t tick) {
   int64_t now = now_ns();

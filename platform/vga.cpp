@@ -32,7 +32,9 @@ void bios_setmode(int mode) {
   cursor_column = cursor_row = 0;
 }
 
-int bios_getmode() { return video_mode; }
+int bios_getmode() {
+  return video_mode;
+}
 
 void bios_setcursor(int column, int row) {
   cursor_column = column;
@@ -65,6 +67,10 @@ void pc_host_palette_rgb(unsigned char rgb[256][3]) {
     for (int c = 0; c < 3; c++) rgb[i][c] = static_cast<unsigned char>((dac[i][c] << 2) | (dac[i][c] >> 4));
 }
 
-uint32_t pc_host_palette_generation() { return dac_generation; }
+uint32_t pc_host_palette_generation() {
+  return dac_generation;
+}
 
-bool pc_host_display_on() { return video_mode == 19; }
+bool pc_host_display_on() {
+  return video_mode == 19;
+}

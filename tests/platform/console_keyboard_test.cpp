@@ -21,7 +21,7 @@ TEST(ConsoleKeyboard, ExtendedKeysGiveZeroThenTheirScanCode) {
   drain();
   pc_host_keystroke(0, 72); // cursor up
   pc_host_keystroke('k', 0x25);
-  pc_host_keystroke(0, 59); // F1
+  pc_host_keystroke(0, 59);    // F1
   pc_host_keystroke(11, 0x25); // Ctrl+K
   EXPECT_EQ(read_all(), (std::vector<int>{0, 72, 'k', 0, 59, 11}));
   EXPECT_EQ(kbd_hit(), 0);

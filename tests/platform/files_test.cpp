@@ -102,8 +102,9 @@ TEST(DataFiles, FoldersFollowWhereLevelsDatIs) {
   f = pc_find_folders(root + "/none", root + "/none", "/proc/self", nullptr, "/xdg", "/home/x");
   EXPECT_EQ(f.data, "/proc/self");
   EXPECT_EQ(f.save, "/xdg/tiptoo");
-  EXPECT_EQ(pc_find_folders(root + "/none", root + "/none", "/proc/self", nullptr, "relative", "/home/x").save,
-            "/home/x/.local/share/tiptoo");
+  EXPECT_EQ(
+      pc_find_folders(root + "/none", root + "/none", "/proc/self", nullptr, "relative", "/home/x").save,
+      "/home/x/.local/share/tiptoo");
 }
 
 } // namespace

@@ -16,7 +16,8 @@ script_event event(uint32_t tick, script_kind kind, int a = 0, int b = 0) {
 
 // Runs the machine until the tick count reaches `tick`, as a busy wait of the program would.
 void run_to(uint32_t tick) {
-  while (static_cast<int32_t>(bios_ticks() - tick) < 0) {}
+  while (static_cast<int32_t>(bios_ticks() - tick) < 0) {
+  }
 }
 
 struct HeadlessRun : ::testing::Test {

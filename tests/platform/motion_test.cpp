@@ -23,8 +23,7 @@ TEST(PointerMotion, ASweepAcrossThePictureCrossesTheScreen) {
   } cases[] = {
       {960, 1, 100, 640, 400}, // the picture 960 x 720 units, moved one unit at a time
       {960, 7, 100, 640, 400}, // in bigger steps, to the same end
-      {1000, 3, 100, 640, 400},
-      {960, 1, 50, 320, 200}, // --mouse-speed 50: half as far
+      {1000, 3, 100, 640, 400},  {960, 1, 50, 320, 200}, // --mouse-speed 50: half as far
       {960, 5, 250, 1600, 1000},
   };
   for (const auto &c : cases) {

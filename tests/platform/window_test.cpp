@@ -88,7 +88,10 @@ pid_t start_program(int display, const std::string &dir) {
     // In a sanitizer build, the display libraries (D-Bus, Mesa) keep blocks to the end that the leak
     // check would count against the exit status; the headless runs check our own code for leaks.
     const char *asan = std::getenv("ASAN_OPTIONS");
-    setenv("ASAN_OPTIONS", (std::string(asan && asan[0] ? asan : "") + (asan && asan[0] ? ":" : "") + "detect_leaks=0").c_str(), 1);
+    setenv(
+        "ASAN_OPTIONS",
+        (std::string(asan && asan[0] ? asan : "") + (asan && asan[0] ? ":" : "") + "detect_leaks=0").c_str(),
+        1);
     int err = open((dir + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(err, 2);
     execl(TIPTOO_EXE, TIPTOO_EXE, static_cast<char *>(nullptr));
@@ -121,11 +124,12 @@ TEST(Window, OpensShowsAFrameAndClosesCleanly) {
   uint32_t window = 0;
   for (auto until = steady_clock::now() + std::chrono::seconds(20); !window && steady_clock::now() < until;) {
     if (ended(program, &status)) break;
-    window = static_cast<uint32_t>(std::strtoul(shell(x.display, "xdotool search --name '^Tiptoo!$'").c_str(), nullptr, 10));
+    window = static_cast<uint32_t>(
+        std::strtoul(shell(x.display, "xdotool search --name '^Tiptoo!$'").c_str(), nullptr, 10));
     if (!window) std::this_thread::sleep_for(milliseconds(100));
   }
-  ASSERT_NE(window, 0u) << "no window titled \"Tiptoo!\"; status " << status << "; stderr: "
-                        << read_text(dir + "/stderr.txt");
+  ASSERT_NE(window, 0u) << "no window titled \"Tiptoo!\"; status " << status
+                        << "; stderr: " << read_text(dir + "/stderr.txt");
 
   // 4:3 at the largest comfortable size: nine tenths of 1024 x 768
   int w = 0, h = 0;
@@ -142,7 +146,8 @@ TEST(Window, OpensShowsAFrameAndClosesCleanly) {
   ASSERT_GE(fd, 0);
   size_t lit = 0;
   std::string why;
-  for (auto until = steady_clock::now() + std::chrono::seconds(10); lit < 50 && steady_clock::now() < until;) {
+  for (auto until = steady_clock::now() + std::chrono::seconds(10);
+       lit < 50 && steady_clock::now() < until;) {
     std::vector<uint32_t> pixels;
     ASSERT_TRUE(x_window_pixels(fd, window, w, h, pixels, why)) << why;
     lit = 0;
@@ -154,7 +159,8 @@ TEST(Window, OpensShowsAFrameAndClosesCleanly) {
   // closing the window ends the program at once, with status 0
   ASSERT_TRUE(x_close_window(fd, window));
   x_disconnect(fd);
-  for (auto until = steady_clock::now() + std::chrono::seconds(10); status == -2 && steady_clock::now() < until;)
+  for (auto until = steady_clock::now() + std::chrono::seconds(10);
+       status == -2 && steady_clock::now() < until;)
     if (!ended(program, &status)) std::this_thread::sleep_for(milliseconds(50));
   if (status == -2) ADD_FAILURE() << "the program did not end when its window was closed";
   EXPECT_EQ(status, 0) << read_text(dir + "/stderr.txt");

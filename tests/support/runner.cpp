@@ -9,8 +9,8 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <strings.h>
 #include <sstream>
+#include <strings.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -88,10 +88,12 @@ run_result run_script(const std::string &script, const run_options &options) {
     _exit(127);
   }
   int wstatus = 0;
-  while (pid > 0 && waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {}
+  while (pid > 0 && waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
+  }
   r.status = pid > 0 && WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
   r.err += read_text(err_path);
-  if (pid > 0 && WIFSIGNALED(wstatus)) r.err += "\n(killed by signal " + std::to_string(WTERMSIG(wstatus)) + ")";
+  if (pid > 0 && WIFSIGNALED(wstatus))
+    r.err += "\n(killed by signal " + std::to_string(WTERMSIG(wstatus)) + ")";
   return r;
 }
 
@@ -100,7 +102,8 @@ static uint32_t get32(const unsigned char *p) {
 }
 
 // The zlib stream of stored blocks the runner writes, unpacked.
-static bool inflate_stored(const std::vector<unsigned char> &z, std::vector<unsigned char> &out, std::string &why) {
+static bool inflate_stored(const std::vector<unsigned char> &z, std::vector<unsigned char> &out,
+                           std::string &why) {
   if (z.size() < 6 || (z[0] & 0x0f) != 8) return why = "not a zlib stream", false;
   size_t at = 2;
   for (bool last = false; !last;) {
@@ -150,7 +153,8 @@ bool read_png(const std::string &path, png_image &image, std::string &why) {
   std::vector<unsigned char> raw;
   if (!inflate_stored(idat, raw, why)) return why = path + ": " + why, false;
   size_t row = static_cast<size_t>(image.width) + 1;
-  if (raw.size() != row * static_cast<size_t>(image.height)) return why = path + ": wrong amount of pixel data", false;
+  if (raw.size() != row * static_cast<size_t>(image.height))
+    return why = path + ": wrong amount of pixel data", false;
   image.pixels.clear();
   for (int y = 0; y < image.height; y++) {
     if (raw[y * row] != 0) return why = path + ": filtered rows (only filter 0 is read)", false;

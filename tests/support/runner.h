@@ -6,18 +6,18 @@
 #include <vector>
 
 struct run_result {
-  int status = -1;   // the program's exit status (-1 when it did not exit by itself)
-  std::string err;   // what it wrote on stderr
-  std::string dir;   // the run's folder: the script, its shots and states; current directory of the run
-  std::string save;  // the run's save folder (hscr.dat), dir + "/save"
+  int status = -1;  // the program's exit status (-1 when it did not exit by itself)
+  std::string err;  // what it wrote on stderr
+  std::string dir;  // the run's folder: the script, its shots and states; current directory of the run
+  std::string save; // the run's save folder (hscr.dat), dir + "/save"
 };
 
 struct run_options {
-  std::vector<std::string> args;   // more arguments after --headless --script FILE
-  std::string hscr;                // when not empty, the save folder starts with this hscr.dat
-  std::string cwd_data;            // the data folder to copy into the run's folder (default: the build's);
-                                   // an hscr.dat in it is never copied, so a table starts from `hscr` alone
-  bool no_save_dir = false;        // leave TIPTOO_SAVE_DIR unset: the run's folder is its save folder too
+  std::vector<std::string> args; // more arguments after --headless --script FILE
+  std::string hscr;              // when not empty, the save folder starts with this hscr.dat
+  std::string cwd_data;          // the data folder to copy into the run's folder (default: the build's);
+                                 // an hscr.dat in it is never copied, so a table starts from `hscr` alone
+  bool no_save_dir = false;      // leave TIPTOO_SAVE_DIR unset: the run's folder is its save folder too
 };
 
 // Copies the data (TIPTOO_DATA_DIR or `cwd_data`, without any hscr.dat) into a fresh folder, writes `script`

@@ -39,7 +39,9 @@ static void put32(std::vector<unsigned char> &b, uint32_t v) {
   put16(b, v >> 16);
 }
 
-static uint32_t get32(const unsigned char *p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
+static uint32_t get32(const unsigned char *p) {
+  return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24;
+}
 
 int x_connect(int display) {
   int fd = socket(AF_UNIX, SOCK_STREAM, 0);
@@ -104,8 +106,8 @@ bool x_close_window(int fd, uint32_t window) {
   std::vector<unsigned char> req = {25, 0}; // SendEvent, no propagation
   put16(req, 11);
   put32(req, window);
-  put32(req, 0); // no event mask: the event goes to the client that made the window
-  req.insert(req.end(), {33, 32});          // ClientMessage, format 32
+  put32(req, 0);                   // no event mask: the event goes to the client that made the window
+  req.insert(req.end(), {33, 32}); // ClientMessage, format 32
   put16(req, 0);
   put32(req, window);
   put32(req, protocols);
