@@ -89,6 +89,13 @@ const std::string &pc_searched() {
   return searched;
 }
 
+void pc_use_folders(const pc_folders &f) {
+  resolved = true;
+  data_dir = f.data;
+  save_dir = f.save;
+  searched = f.searched;
+}
+
 void pc_setdir(const std::string &dir) {
   resolved = true;
   data_dir = save_dir = searched = dir;

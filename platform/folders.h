@@ -13,3 +13,6 @@ struct pc_folders {
 // `home`/.local/share/tiptoo. Nothing is created.
 pc_folders pc_find_folders(const std::string &cwd, const std::string &build, const std::string &install,
                            const char *save_env, const char *xdg, const char *home);
+
+// Uses `f` from now on instead of the folders found at start (tests).
+void pc_use_folders(const pc_folders &f);

@@ -35,7 +35,14 @@ std::string read_via_pc(const char *name) {
   return text;
 }
 
-TEST(DataFiles, OpenByBareNameWithCaseIgnored) {
+// Every test points the PC at folders of its own; the folders of the run come back afterwards.
+struct DataFiles : ::testing::Test {
+  pc_folders saved;
+  void SetUp() override { saved = {pc_datadir(), pc_savedir(), pc_searched()}; }
+  void TearDown() override { pc_use_folders(saved); }
+};
+
+TEST_F(DataFiles, OpenByBareNameWithCaseIgnored) {
   std::string dir = make_temp_dir();
   touch(dir + "/BALL1.PIC", "ball");
   pc_setdir(dir);
@@ -50,7 +57,24 @@ TEST(DataFiles, OpenByBareNameWithCaseIgnored) {
   std::remove((dir + "/../tiptoo-outside.txt").c_str());
 }
 
-TEST(DataFiles, WriteFileReplacesWholeAndKeepsTheNamesCase) {
+TEST_F(DataFiles, TheSaveFolderComesFirstAndTakesTheWrites) {
+  std::string data = make_temp_dir(), save = make_temp_dir() + "/not/yet";
+  touch(data + "/hscr.dat", "shipped");
+  touch(data + "/LEVELS.DAT", "levels");
+  pc_use_folders({data, save, data});
+  EXPECT_EQ(read_via_pc("HSCR.DAT"), "shipped"); // nothing saved yet: the data folder's copy
+  std::string why;
+  ASSERT_TRUE(pc_writefile("hscr.dat", "saved", 5, why)) << why; // the save folder is made when needed
+  EXPECT_EQ(read_via_pc("hscr.dat"), "saved");
+  EXPECT_EQ(read_text(data + "/hscr.dat"), "shipped");
+  std::FILE *f = pc_fopen("new.txt", "w");
+  ASSERT_NE(f, nullptr);
+  std::fclose(f);
+  EXPECT_EQ(entries(save), 2);
+  EXPECT_EQ(read_via_pc("levels.dat"), "levels");
+}
+
+TEST_F(DataFiles, WriteFileReplacesWholeAndKeepsTheNamesCase) {
   std::string dir = make_temp_dir();
   touch(dir + "/HSCR.DAT", "old");
   pc_setdir(dir);
@@ -65,7 +89,7 @@ TEST(DataFiles, WriteFileReplacesWholeAndKeepsTheNamesCase) {
   EXPECT_EQ(st.st_mode & 0777, 0644u);
 }
 
-TEST(DataFiles, FailedWriteLeavesTheOldFileAndSaysWhy) {
+TEST_F(DataFiles, FailedWriteLeavesTheOldFileAndSaysWhy) {
   std::string dir = make_temp_dir();
   pc_setdir(dir);
   std::string why;
@@ -85,7 +109,7 @@ TEST(DataFiles, FailedWriteLeavesTheOldFileAndSaysWhy) {
   EXPECT_FALSE(pc_writefile("a/b", "abc", 3, why));
 }
 
-TEST(DataFiles, FoldersFollowWhereLevelsDatIs) {
+TEST_F(DataFiles, FoldersFollowWhereLevelsDatIs) {
   std::string root = make_temp_dir();
   std::string cwd = root + "/cwd", build = root + "/build", install = root + "/install";
   for (const std::string &d : {cwd, build, install}) mkdir(d.c_str(), 0755);
