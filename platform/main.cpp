@@ -13,7 +13,8 @@ static const char usage[] =
     "       tiptoo --headless --script FILE [--max-ticks N]\n"
     "  --mouse-speed PERCENT  mouse sensitivity, 1 to 1000 (default 100)\n"
     "  --headless             no window; time is virtual and runs as fast as it can\n"
-    "  --script FILE          the events of a headless run, one a line (\"<tick> <event>\")\n"
+    "  --script FILE          the events of a headless run, one a line (\"<tick> <event>\");\n"
+    "                         its shots and states are written beside it\n"
     "  --max-ticks N          stop a headless run after N ticks with status 3 (default 200000)\n";
 
 [[noreturn]] static void bad_usage(const std::string &what) {
