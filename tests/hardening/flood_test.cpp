@@ -76,6 +76,7 @@ TEST(hardening_flood, keys_and_motion_during_play_and_a_pause) {
     if (t == play + 1510) s += line(t, many);
     s += line(t, std::string("key ") + idle_keys);
     s += line(t, t % 2 ? "move 32767 32767" : "move -32768 -32768");
+    if (t % 10 == 0) s += line(t, "move -32768 0") + line(t, "move -32768 0") + line(t, "move -32768 0");
   }
   s += line(play + 3030, "state end.txt") + leave(play + 3040);
   run_result r = run_script(s, {.args = {"--max-ticks", "10000"}, .hscr = full_table(), .cwd_data = TIPTOO_DATA_DIR});
@@ -132,6 +133,8 @@ TEST(hardening_flood, the_largest_motion_and_every_button_on_the_menu) {
   std::string s;
   for (int t = play; t < play + 200; t++) {
     s += line(t, t % 3 == 0 ? "move 32767 32767" : t % 3 == 1 ? "move -32768 -32768" : "move 32767 -32768");
+    // Readings beyond the counters' range pile up within one tick: they must stop at it, not wrap.
+    if (t % 10 == 0) s += line(t, "move 32767 32767") + line(t, "move 32767 32767") + line(t, "move 32767 32767");
     s += line(t, "moveto 160 100");
   }
   s += line(play + 200, "press left") + line(play + 200, "press right") + line(play + 200, "press middle");
