@@ -1,5 +1,6 @@
 // The asset compiler's level source reader and linter on any text; levels it accepts are encoded as
-// LEVELS.DAT bytes, decoded, written as a source and read again, and must come back the same.
+// LEVELS.DAT bytes, decoded, written as a source and read again, and must come back the same. The
+// same bytes taken as a LEVELS.DAT go through the decompiler: what it writes compiles back to them.
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -22,6 +23,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   std::string text(reinterpret_cast<const char *>(data), size);
   std::vector<levelrec> levels, decoded, reread;
   diagclass d;
+  {
+    std::vector<levelrec> dat, back;
+    std::string why;
+    diagclass d3;
+    if (decode_levels(std::vector<unsigned char>(data, data + size), dat, why) &&
+        (!parse_levels("dat.txt", write_levels(dat), back, d3) || !same(dat, back) ||
+         encode_levels(back) != std::vector<unsigned char>(data, data + size)))
+      std::abort();
+  }
   if (!parse_levels("fuzz.txt", text, levels, d)) {
     if (d.errors.empty()) std::abort();
     return 0;
