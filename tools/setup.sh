@@ -31,10 +31,10 @@ need_packages() {
 }
 
 # The packages that building and playing need.
-play_packages=(g++ cmake ninja-build pkg-config libsdl2-dev zlib1g-dev)
+play_packages=(g++ cmake ninja-build pkg-config libsdl2-dev)
 # And those that the tests add: GoogleTest, Google Benchmark, a virtual X server for the window test,
 # clang with libFuzzer for the fuzz targets.
-test_packages=(googletest libgtest-dev libbenchmark-dev xvfb xdotool x11-apps clang libfuzzer-14-dev)
+test_packages=(googletest libgtest-dev libbenchmark-dev xvfb xdotool clang libfuzzer-14-dev)
 
 # configure DIR [cmake options...]: configures DIR once; later runs only rebuild.
 configure() {

@@ -15,10 +15,29 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+// Every folder the tests make is removed when the test process ends (not by a forked child), unless
+// TIPTOO_KEEP_TEST_DIRS is set to look at what a run left behind.
+namespace {
+struct temp_dirs {
+  pid_t owner = getpid();
+  std::vector<std::string> made;
+  ~temp_dirs() {
+    if (getpid() != owner || std::getenv("TIPTOO_KEEP_TEST_DIRS")) return;
+    std::error_code ignored;
+    for (const std::string &dir : made) std::filesystem::remove_all(dir, ignored);
+  }
+};
+temp_dirs &temp_dirs_made() {
+  static temp_dirs dirs;
+  return dirs;
+}
+} // namespace
+
 std::string make_temp_dir() {
   const char *base = std::getenv("TMPDIR");
   std::string pattern = std::string(base && base[0] ? base : "/tmp") + "/tiptoo-test-XXXXXX";
   if (!mkdtemp(pattern.data())) return "";
+  temp_dirs_made().made.push_back(pattern);
   return pattern;
 }
 
