@@ -167,7 +167,7 @@ TEST(hscr_faults, killed_while_saving_leaves_one_table_whole) {
       std::string why;
       for (int i = 0;; i++) write_high_scores(i % 2 ? old_table : new_table, why);
     }
-    usleep(static_cast<useconds_t>(random() % 4000));
+    usleep(static_cast<useconds_t>(random() % 10000));
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
     std::string now = f.on_disk();
