@@ -141,6 +141,7 @@ void play_game(int16_t continuing) {
   ball[0].x = -50;
   ball[0].xi = 0;
   ball[0].yi = 0;
+  loop.started = 0;
   if (!start_game()) {
     // Nothing may be drawn from a missing block: back to the menu, with no score to enter and no
     // continue prompt.
@@ -149,6 +150,7 @@ void play_game(int16_t continuing) {
     quitting = 1;
     return;
   }
+  loop.started = 1;
   score = 0;
   pady = static_cast<int16_t>(179 - picheight(pad[0]));
   attatched = 1;

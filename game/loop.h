@@ -16,9 +16,11 @@ struct gameloopstate {
   int8_t moving;        // start-of-game wait: the mouse moved
   float angle;          // pad bounce scratch, single precision
   ballclass tempball;   // swap space for removing a lost ball
+  int8_t started;       // 1 once the game had its pictures and began; 0 when it could not start
 };
 extern gameloopstate loop;
 
 // One game: from level 0 when continuing is 0, else from current_level. Leaves score,
-// current_level, lives and quitting as the game ended.
+// current_level, lives and quitting as the game ended, and loop.started 0 when the game could not
+// start (no picture blocks, a picture unreadable): then there is nothing to enter or continue.
 void play_game(int16_t continuing);

@@ -28,6 +28,9 @@ void game_cycle() {
     quitting = 0;
     cls();
     play_game(continuing);
+    // A game that could not start goes back to the menu: a score of 0 would otherwise still earn a
+    // place in a table with room and ask for a name.
+    if (loop.started == 0) break;
     // After every game, a game left with Esc included.
     test_high_scores();
     // The prompt only when the lives ran out with levels left.

@@ -33,8 +33,9 @@ TEST(play_game, a_missing_picture_block_keeps_the_game_from_starting) {
   std::string err = testing::internal::GetCapturedStderr();
   refuse_block = -1;
   EXPECT_EQ(nocando, 1);
-  EXPECT_EQ(quitting, 1); // no continue prompt
-  EXPECT_EQ(score, 0u);   // and no score to enter
+  EXPECT_EQ(loop.started, 0); // back to the menu: no high-score check, no continue prompt
+  EXPECT_EQ(quitting, 1);
+  EXPECT_EQ(score, 0u);
   for (auto *p : brickpic) EXPECT_EQ(p, nullptr);
   for (auto *p : pill) EXPECT_EQ(p, nullptr);
   for (unsigned char b : vga_memory) ASSERT_EQ(b, 0); // nothing drawn
@@ -62,6 +63,7 @@ TEST(play_game, a_level_that_cannot_be_read_ends_the_game_as_if_the_levels_ran_o
   EXPECT_EQ(current_level, 2);
   EXPECT_EQ(lives, 3);
   EXPECT_EQ(quitting, 0);
+  EXPECT_EQ(loop.started, 1); // a game was played: its score goes to the high-score check
   EXPECT_NE(err.find("LEVELS.DAT"), std::string::npos) << err;
   EXPECT_NE(err.find("level 1"), std::string::npos) << err;
   for (auto *p : brickpic) EXPECT_EQ(p, nullptr); // the blocks went back
