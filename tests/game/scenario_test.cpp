@@ -130,8 +130,10 @@ TEST(game_scenario, a_launched_ball_falls_past_the_pad_and_costs_a_life) {
   s.states(play + 5, play + 5)
       .states(play + 20, play + 20)
       .states(play + 120, play + 120)
+      .at(play + 120, "shot life2.png")
       .at(play + 130, "quit");
-  run_result r = run_script(s.text(), {.hscr = full_table(), .cwd_data = data_with({corner})});
+  std::string data = data_with({corner});
+  run_result r = run_script(s.text(), {.hscr = full_table(), .cwd_data = data});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(value(r, play + 5, "attatched"), 1);
   EXPECT_EQ(line_of(r, play + 5, "ball 0"), "ball 0 x 108 y 169 xi 0 yi 0 stuck 0 stuckx 0 stucky 0 type 0");
@@ -143,6 +145,37 @@ TEST(game_scenario, a_launched_ball_falls_past_the_pad_and_costs_a_life) {
   EXPECT_EQ(value(r, play + 120, "attatched"), 1);
   EXPECT_EQ(value(r, play + 120, "padx"), 99);
   EXPECT_EQ(line_of(r, play + 120, "ball 0").substr(0, 18), "ball 0 x 108 y 169");
+  // The lives row holds one spare pad; where the second stood the frame's bottom rings are back.
+  std::ifstream in(data + "/pad1.pic", std::ios::binary);
+  bytes pad1((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GE(pad1.size(), 2u);
+  int pw = pad1[0], ph = pad1[1];
+  png_image shot;
+  std::string why;
+  ASSERT_TRUE(read_png(r.dir + "/life2.png", shot, why)) << why;
+  auto at = [&](int x, int y) { return static_cast<int>(shot.pixels[y * 320 + x]); };
+  bool spare = false;
+  for (int y = 181 + ph; y < 181 + 2 * ph; y++)
+    for (int x = 0; x < pw; x++) {
+      spare = spare || at(32 + x, y) != 30 - (y - 179);
+      EXPECT_EQ(at(32 + pw + 2 + x, y), 30 - (y - 179)) << x << "," << y;
+    }
+  EXPECT_TRUE(spare);
+}
+
+TEST(game_scenario, a_button_held_from_the_menu_holds_the_first_level_back) {
+  script s;
+  s.at(play, "key enter").at(play, "press left").at(play + 40, "release left");
+  s.states(play + 30, play + 30).states(play + 50, play + 50).at(play + 51, "quit");
+  run_result r = run_script(s.text(), {.hscr = full_table(), .cwd_data = data_with({corner})});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(value(r, play + 30, "lives"), 3); // the game has begun and waits
+  EXPECT_EQ(value(r, play + 30, "numbricks"), 0);
+  EXPECT_EQ(value(r, play + 30, "accel_delay"), 0);
+  // The first frame came with the release, and the held button did not launch the ball.
+  EXPECT_EQ(value(r, play + 50, "numbricks"), 1);
+  EXPECT_EQ(value(r, play + 50, "accel_delay"), 10);
+  EXPECT_EQ(value(r, play + 50, "attatched"), 1);
 }
 
 TEST(game_scenario, a_run_of_bricks_scores_one_more_for_each) {
