@@ -113,9 +113,13 @@ std::string check_picture_file(const char *name, int capacity) {
   return "";
 }
 
+// The longest font there can be: 255 x 255 cells of 256 glyphs, one bit a pixel. Reading stops only
+// past it, so a sound big font is never taken for a short one.
+constexpr std::size_t longestfont = 2 + 32 * 255 * 255;
+
 std::string check_font_file(const char *name) {
   std::vector<unsigned char> b;
-  if (!slurp(name, b, 70000)) return "missing or unreadable";
+  if (!slurp(name, b, longestfont + 1)) return "missing or unreadable";
   if (b.size() < 2) return "shorter than the 2-byte header of a font";
   std::size_t need = 2 + 32 * static_cast<std::size_t>(b[0]) * b[1];
   if (b.size() < need)

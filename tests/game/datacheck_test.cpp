@@ -88,6 +88,9 @@ TEST_F(datafiles, the_level_file_is_checked_whole_and_its_backgrounds_too) {
 TEST_F(datafiles, a_font_shorter_than_its_glyphs_is_refused) {
   font("6X6.BLF", 6, 6);
   EXPECT_EQ(fault(), "");
+  font("6X6.BLF", 48, 48); // a big font is read whole, however long it is
+  EXPECT_EQ(fault(), "");
+  font("6X6.BLF", 6, 6);
   bytes b = {6, 6};
   b.resize(2 + 32 * 36 - 1);
   dir.write("6X6.BLF", b);
