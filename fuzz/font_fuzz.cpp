@@ -14,9 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   // same code as a small font's.
   if (size > 2 && data[0] * data[1] > 1024) return 0;
   fuzz_put_file("FUZZ.BLF", data, size);
-  check_font_file("FUZZ.BLF");
+  const bool passes = check_font_file("FUZZ.BLF").empty();
   if (load_font("FUZZ.BLF") != 1) {
-    if (font != nullptr) std::abort(); // a failed load leaves no font
+    if (font != nullptr || passes) std::abort(); // a failed load leaves no font; a checked one loads
     return 0;
   }
   const bool small = xfontsize * yfontsize <= 1024;

@@ -18,8 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   std::vector<unsigned char> image(capacity > 0 ? capacity : 1, 0xcc);
   bool ok = loadpic(image.data(), capacity, "fuzz.pic");
   if (capacity >= 2 && picsize(image.data()) > capacity) std::abort(); // a header its buffer cannot hold
-  check_picture_file("fuzz.pic", capacity);
-  (void)ok;
+  // A file the start-up check passes loads whole.
+  if (check_picture_file("fuzz.pic", capacity).empty() && !ok) std::abort();
   if (capacity >= 2) {
     const int16_t x = static_cast<int16_t>(size > 1 ? data[1] * 3 - 300 : 0);
     const int16_t y = static_cast<int16_t>(size > 2 ? data[2] * 2 - 250 : 0);
