@@ -9,6 +9,7 @@
 #include "input/keyboard.h"
 #include "platform/host.h"
 #include "sprites_fixture.h"
+#include "tests/frontend/frontend_fixture.h"
 
 struct keys_test : sprites_test {
   void SetUp() override {
@@ -130,4 +131,22 @@ TEST_F(continue_test, any_font_leaves_the_screen_as_it_was) {
     EXPECT_EQ(continue_game(), 0);
     EXPECT_TRUE(unchanged()) << s[0] << " x " << s[1];
   }
+}
+
+TEST_F(continue_test, the_box_rests_at_80_covering_78_93_to_245_109) {
+  // The screen as it stands while the prompt waits for its answer, with 11 x 12 cells of solid ink.
+  paint();
+  schedule("2 snap rest\n3 key \"n\"", make_temp_dir());
+  EXPECT_EQ(continue_game(), 0);
+  ASSERT_EQ(snaps().count("rest"), 1u);
+  const frame &rest = snaps()["rest"];
+  for (int y = 0; y < 200; y++)
+    for (int x = 0; x < 320; x++) {
+      const bool inbox = x >= 78 && x <= 245 && y >= 93 && y <= 109;
+      const bool edge = x == 78 || x == 245 || y == 93 || y == 109;
+      const bool text = x >= 80 && x <= 244 && y >= 95 && y <= 106; // 15 cells from (80, 95)
+      const int want = !inbox ? before[y * 320 + x] : edge || text ? 15 : 0;
+      ASSERT_EQ(pixel(rest, x, y), want) << x << ", " << y;
+    }
+  EXPECT_TRUE(unchanged());
 }
