@@ -8,7 +8,11 @@
 void loadslot(unsigned char *image, int16_t arraysize, const char *filename) {
   std::memset(image, 0, arraysize);
   if (!loadpic(image, arraysize, filename)) {
-    std::fprintf(stderr, "tiptoo: %s: cannot be read; drawn as nothing\n", filename);
+    // A file cut short keeps the pixels it has and its size; the rest stay clear, since the buffer was
+    // emptied first. Anything else leaves a picture of no pixels.
+    const bool kept = image[0] != 0 && image[1] != 0;
+    std::fprintf(stderr, "tiptoo: %s %s; %s\n", filename, picerror(),
+                 kept ? "the pixels missing are left clear" : "drawn as nothing");
     return;
   }
   if (picsize(image) > arraysize) {

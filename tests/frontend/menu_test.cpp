@@ -1,4 +1,5 @@
 // The main menu: its key table, its click rectangles, and whole runs by key and by mouse.
+#include "frontend/loadslot.h"
 #include "frontend/menu.h"
 #include "frontend_fixture.h"
 #include "gfx/font.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -214,6 +216,34 @@ TEST_F(menu_test, the_balls_start_from_the_generators_numbers_in_their_order) {
   EXPECT_EQ(pixel(f, bx + 1, by), 40 + 1 % 3) << bx << "," << by;
   EXPECT_EQ(pixel(f, bx + 2, by + 2), 40 + 4 % 3) << bx << "," << by;
   EXPECT_EQ(pixel(f, bx + 4, by + 3), 40 + 7 % 3) << bx << "," << by;
+}
+
+TEST_F(menu_test, a_damaged_picture_is_named_with_what_is_wrong_and_drawn_within_its_buffer) {
+  bytes cut = fixture_pic(5, 5, 40);
+  cut.resize(2 + 12);
+  folder.write("cut.pic", cut);
+  folder.write("huge.pic", fixture_pic(20, 20, 40));
+  folder.write("one.pic", bytes{5});
+  const struct {
+    const char *file, *why;
+    int w, h;
+  } table[] = {
+      {"gone.pic", "gone.pic cannot be opened; drawn as nothing", 0, 0},
+      {"huge.pic", "huge.pic holds a 20 x 20 picture, more than its 83-byte buffer; drawn as nothing", 0, 0},
+      {"one.pic", "one.pic is too short to hold a picture; drawn as nothing", 0, 0},
+      {"cut.pic", "cut.pic is shorter than its header says; the pixels missing are left clear", 5, 5}};
+  for (const auto &c : table) {
+    unsigned char pic[83];
+    std::memset(pic, 0xee, sizeof pic);
+    ::testing::internal::CaptureStderr();
+    loadslot(pic, sizeof pic, c.file);
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, std::string("tiptoo: ") + c.why + "\n") << c.file;
+    EXPECT_EQ(pic[0], c.w) << c.file;
+    EXPECT_EQ(pic[1], c.h) << c.file;
+    // What the file holds is in place; nothing of the buffer's old bytes is left to be drawn.
+    for (int i = 2; i < 83; i++) ASSERT_EQ(pic[i], i < 14 ? cut[i] * (c.w != 0) : 0) << c.file << " " << i;
+  }
 }
 
 } // namespace
