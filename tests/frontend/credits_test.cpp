@@ -117,4 +117,24 @@ TEST_F(credits_screen, the_lines_rise_one_pixel_a_tick_in_xor) {
   EXPECT_EQ(xfontsize, 11);
 }
 
+TEST_F(credits_screen, a_line_leaving_the_top_is_drawn_clipped_and_removed_whole) {
+  // Line 0 stands at 200 - f after f frames: at -3 in frame 203 (rows 0 to 2 show), wrapped in frame
+  // 207. Every other line of text is 40 pixels further down; line 11 is a space and shows nothing.
+  snaps().clear();
+  schedule("202 snap clipped\n207 snap gone\n210 key space", folder.path);
+  show_credits();
+  frame p = pattern();
+  const struct {
+    const char *snap;
+    int line0_top;
+  } cases[] = {{"clipped", -3}, {"gone", 32 - 40}};
+  for (const auto &c : cases) {
+    std::vector<int> expected;
+    for (int top = c.line0_top; top < 200; top += spacing)
+      for (int y = top; y < top + 6; y++)
+        if (y >= 0 && y < 200) expected.push_back(y);
+    EXPECT_EQ(text_rows(snaps()[c.snap], p), expected) << c.snap;
+  }
+}
+
 } // namespace
