@@ -119,14 +119,16 @@ void show_high_score_list() {
 
 void test_high_scores() {
   hstable t;
-  read_high_scores(t);
+  // A table that could not be read is shown with the new score but never saved over: the scores in the
+  // file would be lost.
+  std::string why;
+  const bool whole = read_high_scores(t, &why);
   int rank = score_rank(t, score);
   if (rank < 0) return;
   const char *name = taketext("What is Your Name?", 20);
   // ESC leaves the name empty; the entry is made all the same.
   insert_score(t, rank, score, name ? name : "");
-  std::string why;
-  if (!write_high_scores(t, why))
+  if (!whole || !write_high_scores(t, why))
     std::fprintf(stderr, "tiptoo: the high scores were not saved: %s\n", why.c_str());
   show_high_score_table(t);
 }

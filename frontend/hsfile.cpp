@@ -2,6 +2,7 @@
 
 #include "platform/pc.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -68,15 +69,25 @@ void parse_high_scores(const unsigned char *data, std::size_t size, hstable &t) 
   parse(s, t);
 }
 
-void read_high_scores(hstable &t) {
+bool read_high_scores(hstable &t, std::string *why) {
+  errno = 0;
   std::FILE *f = pc_fopen("hscr.dat", "rb");
   if (!f) {
+    const int err = errno;
     std::memset(&t, 0, sizeof t);
-    return;
+    // No such file, or no save folder yet: no scores. A file that may not be opened, or a folder that
+    // may not be looked into, can still hold a table.
+    if (err == 0 || err == ENOENT || err == ENOTDIR) return true;
+    if (why) *why = std::string("hscr.dat cannot be opened: ") + std::strerror(err);
+    return false;
   }
   source s{nullptr, nullptr, f};
   parse(s, t);
+  const int err = std::ferror(f) ? errno : 0;
   std::fclose(f);
+  if (err == 0) return true;
+  if (why) *why = std::string("hscr.dat cannot be read: ") + std::strerror(err);
+  return false;
 }
 
 std::string format_high_scores(const hstable &t) {

@@ -21,8 +21,10 @@ struct hstable {
 // Lines end in CR LF or LF; a name is cut to 18 characters and keeps only codes 32 to 126; a score is the
 // number at the start of its line's first 10 characters, at most 4,294,967,295. Never reads past `size`.
 void parse_high_scores(const unsigned char *data, std::size_t size, hstable &t);
-// The table in "hscr.dat"; no file (or one that cannot be read) is a table of no entries.
-void read_high_scores(hstable &t);
+// The table in "hscr.dat"; no file is a table of no entries. False when a file is there but could not be
+// read whole (the table then holds what was read, `why` says what went wrong): saving over it would lose
+// the scores it keeps.
+bool read_high_scores(hstable &t, std::string *why = nullptr);
 // The file's text: name line, score line per entry, each ending in CR LF.
 std::string format_high_scores(const hstable &t);
 // Replaces "hscr.dat" whole with the table; false (and the reason in `why`) when it could not.

@@ -115,6 +115,27 @@ TEST_F(highscore_screen, a_save_that_fails_keeps_the_old_file_and_still_shows_th
   EXPECT_TRUE(same_panel(snaps()["table"], expected(parse("Zed\r\n42\r\n"))));
 }
 
+TEST_F(highscore_screen, a_table_that_cannot_be_read_is_shown_but_never_saved_over) {
+  // The tests may read every file, so links stand in for a table the player may not read: one to a
+  // folder (it opens, but no byte of it can be read) and one to itself (it cannot be opened at all).
+  std::filesystem::create_directory(folder.file("scores"));
+  const std::string links[] = {folder.file("scores"), folder.file("hscr.dat")};
+  for (const std::string &target : links) {
+    std::filesystem::remove(folder.file("hscr.dat"));
+    std::filesystem::create_symlink(target, folder.file("hscr.dat"));
+    score = 42;
+    schedule("1 key \"Zed\" enter\n6 snap table\n8 key space", folder.path);
+    testing::internal::CaptureStderr();
+    test_high_scores();
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("not saved"), std::string::npos) << target << ": " << err;
+    ASSERT_TRUE(std::filesystem::is_symlink(folder.file("hscr.dat"))) << target;
+    EXPECT_EQ(std::filesystem::read_symlink(folder.file("hscr.dat")), target);
+    ASSERT_EQ(snaps().count("table"), 1u) << target;
+    EXPECT_TRUE(same_panel(snaps()["table"], expected(parse("Zed\r\n42\r\n")))) << target;
+  }
+}
+
 TEST(star_field, stars_drift_fastest_at_mid_screen_and_come_back_at_the_top) {
   const struct {
     int16_t x, y, z, x_after, y_after;
