@@ -1,10 +1,15 @@
 // The front end in the real program, run headless over scripts: every screen walked by key and by
 // mouse, chosen frames held against the screens' geometry, and the high-score file it leaves.
+#include "frontend/helppages.h"
 #include "tests/support/runner.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -147,6 +152,99 @@ TEST(frontend_scenario, a_hostile_score_file_is_shown_within_its_slots_and_repla
     EXPECT_TRUE((c >= 32 && c <= 126) || (c == 13 && saved[i + 1] == 10) || (c == 10 && saved[i - 1] == 13))
         << i;
   }
+}
+
+// A picture of the game's data, found as the game finds it, whatever the case of its name.
+std::vector<unsigned char> data_picture(const std::string &name) {
+  auto lower = [](std::string t) {
+    for (char &c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return t;
+  };
+  for (const auto &entry : std::filesystem::directory_iterator(TIPTOO_DATA_DIR))
+    if (lower(entry.path().filename().string()) == lower(name)) {
+      std::string bytes = read_text(entry.path().string());
+      return std::vector<unsigned char>(bytes.begin(), bytes.end());
+    }
+  ADD_FAILURE() << name << " is not in the data";
+  return {0, 0};
+}
+
+TEST(frontend_scenario, the_eighteen_help_pages_stand_where_they_should) {
+  // Every page by cursor right, the pointer parked in the top-left corner, away from all of them; one
+  // more cursor right on the last page keeps it.
+  std::string script = "80 key \"?\"\n82 moveto 0 0\n";
+  for (int k = 0; k <= numhelppages; k++)
+    script += std::to_string(85 + 5 * k) + " shot page" + std::to_string(k) + ".png\n" +
+              std::to_string(87 + 5 * k) + " key right\n";
+  script += std::to_string(90 + 5 * numhelppages) + " key esc\n300 key esc\n";
+  run_result r = run_script(script);
+  EXPECT_EQ(r.status, 0) << r.err;
+
+  const std::vector<unsigned char> tile = data_picture("underhlp.pic");
+  const std::string buttonfile[3] = {"left.pic", "right.pic", "done.pic"};
+  std::vector<unsigned char> button[3];
+  for (int i = 0; i < 3; i++) button[i] = data_picture(buttonfile[i]);
+  // done in the middle, the others 2 pixels off its sides, all on the second-lowest row.
+  const int done_x = 160 - button[2][0] / 2;
+  const int button_x[3] = {done_x - button[0][0] - 2, done_x + button[2][0] + 2, done_x};
+
+  for (int k = 0; k < numhelppages; k++) {
+    SCOPED_TRACE("page " + std::to_string(k));
+    const helppage &page = helppages[k];
+    shot s = load(r, "page" + std::to_string(k) + ".png");
+    std::vector<bool> covered(64000, false);
+    auto cover = [&](int x1, int y1, int x2, int y2) {
+      for (int y = std::max(y1, 0); y <= std::min(y2, 199); y++)
+        for (int x = std::max(x1, 0); x <= std::min(x2, 319); x++) covered[y * 320 + x] = true;
+    };
+    cover(0, 0, 8, 12); // the pointer
+    for (int i = 0; i < 3; i++) {
+      const std::vector<unsigned char> &b = button[i];
+      const int y0 = 199 - b[1];
+      for (int y = 0; y < b[1]; y++)
+        for (int x = 0; x < b[0]; x++) ASSERT_EQ(s.at(button_x[i] + x, y0 + y), b[2 + y * b[0] + x]) << i;
+      cover(button_x[i], y0, button_x[i] + b[0] - 1, 198);
+    }
+    // The title in white, 11-pixel cells from x = 160 - 9 x 11, y = 10.
+    cover(61, 10, 61 + 19 * 11 - 1, 21);
+    int text_top = 0;
+    if (page.picture) {
+      const std::vector<unsigned char> p = data_picture(page.picture);
+      const int w = p[0], h = p[1];
+      const int bx1 = 155 - w, by1 = 95 - h, bx2 = 165 + w, by2 = 105 + h;
+      EXPECT_EQ(s.at(bx1, by1), 23);
+      EXPECT_EQ(s.at(bx2, by2), 17);
+      EXPECT_EQ(s.at(bx1 + 1, by2 - 1), 20);
+      const int px = 160 - w / 2, py = 100 - h / 2;
+      for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) {
+          unsigned char c = p[2 + y * w + x];
+          ASSERT_EQ(s.at(px + x, py + y), c ? c : 20) << x << "," << y;
+        }
+      cover(bx1, by1, bx2, by2);
+      text_top = by2 + 10;
+    } else {
+      text_top = (400 - 3 * page.numlines * 6) / 4; // 100 - 0.75 x lines x 6, truncated
+    }
+    // Yellow lines of 6 x 6 cells, 9 pixels apart, each centred with its length halved first.
+    for (int i = 0; i < page.numlines; i++) {
+      const int len = static_cast<int>(std::string(page.text[i]).size());
+      const int x = 160 - 6 * (len / 2), y = text_top + 3 + 9 * i;
+      bool any = false;
+      for (int yy = y; yy < y + 6; yy++)
+        for (int xx = x; xx < x + 6 * len; xx++) {
+          any = any || s.at(xx, yy) == 14;
+          covered[yy * 320 + xx] = s.at(xx, yy) == 14 || covered[yy * 320 + xx];
+        }
+      EXPECT_EQ(any, std::string(page.text[i]) != "  ") << "line " << i;
+    }
+    // Everything else is the tile, from (0, 0).
+    for (int y = 0; y < 200; y++)
+      for (int x = 0; x < 320; x++)
+        if (!covered[y * 320 + x])
+          ASSERT_EQ(s.at(x, y), tile[2 + (y % tile[1]) * tile[0] + x % tile[0]]) << x << "," << y;
+  }
+  EXPECT_TRUE(load(r, "page17.png").same_above(load(r, "page18.png"), 200));
 }
 
 } // namespace
