@@ -244,6 +244,21 @@ TEST(game_scenario, tab_through_the_shipped_levels) {
   EXPECT_EQ(value(r, play + 20 + 3 * n, "lives"), 3);
 }
 
+TEST(game_scenario, levels_with_nothing_to_break_are_passed_at_once) {
+  // A level of unbreakable bricks only and a level of no bricks: each is drawn and left, and the
+  // game's first frame is on the third.
+  script s;
+  s.at(play, "key enter").states(play + 10, play + 10).at(play + 11, "quit");
+  run_result r =
+      run_script(s.text(), {.hscr = full_table(),
+                            .cwd_data = data_with({level(9, {{0, 0, 6}, {4, 2, 6}}), level(9, {}), corner})});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(value(r, play + 10, "current_level"), 2);
+  EXPECT_EQ(value(r, play + 10, "lives"), 3);
+  EXPECT_EQ(value(r, play + 10, "breakables"), 1);
+  EXPECT_GT(value(r, play + 10, "accel_delay"), 0);
+}
+
 TEST(game_scenario, a_level_file_of_no_levels_plays_none_and_asks_nothing) {
   script s;
   s.at(play, "key enter").states(play + 30, play + 30).at(play + 40, "key esc");
