@@ -3,6 +3,7 @@
 #include "game/ball.h"
 
 #include "game/level.h"
+#include "game/pill.h"
 #include "game_fixture.h"
 #include "gfx/picture.h"
 #include "input/timer.h"
@@ -162,10 +163,60 @@ TEST_F(balls, capsule_starts_at_the_brick_only_when_none_falls) {
   EXPECT_EQ(pilly, 50);
   EXPECT_EQ(pillpictype, pilltype >= 0 ? pilltype : pilltype + 9);
   pillx = 5;
+  srnd(99);
+  const int16_t next = rnd();
+  srnd(99);
   ball[0] = {100, 88, 3, -4, 0, 0, 0, 0};
   handle_balls();
   EXPECT_EQ(numbricks, 0);
-  EXPECT_EQ(pillx, 5); // the falling capsule was left alone
+  EXPECT_EQ(pillx, 5);    // the falling capsule was left alone
+  EXPECT_EQ(rnd(), next); // and no chance was drawn for the second brick
+}
+
+TEST_F(balls, one_chance_in_the_levels_value_then_the_capsules_own_draws) {
+  // The chance takes one draw; only when it is a multiple of 3 does randpilltype draw on.
+  pill_probabillity = 3;
+  int started = 0, not_started = 0;
+  for (uint32_t seed = 1; seed <= 30; seed++) {
+    srnd(seed);
+    const bool starts = rnd() % 3 == 0;
+    const int type = starts ? randpilltype() : -1;
+    const int16_t after = rnd();
+    numbricks = breakables = 0;
+    pilltype = -1;
+    addbrick(93, 50, 0);
+    ball[0] = {100, 58, 3, -4, 0, 0, 0, 0};
+    srnd(seed);
+    handle_balls();
+    EXPECT_EQ(pilltype, type) << "seed " << seed;
+    EXPECT_EQ(rnd(), after) << "seed " << seed; // no draw more, none less
+    (starts ? started : not_started)++;
+  }
+  EXPECT_GT(started, 0);
+  EXPECT_GT(not_started, 0);
+}
+
+TEST_F(balls, the_stall_count_restarts_on_a_break_a_pad_bounce_or_a_held_ball) {
+  const struct {
+    const char *what;
+    ballclass b;
+    int want;
+  } cases[] = {
+      {"breaks a brick", {100, 58, 3, -4, 0, 0, 0, 0}, 0},
+      {"bounces off the pad", {110, 172, 3, 4, 0, 0, 0, 0}, 0},
+      {"is held by the magnet", {110, 172, 0, -4, 1, 10, 172, 0}, 0},
+      {"bounces off an unbreakable brick", {100, 88, 3, -4, 0, 0, 0, 0}, 150},
+      {"flies on", {100, 120, 3, -4, 0, 0, 0, 0}, 150},
+  };
+  for (const auto &c : cases) {
+    numbricks = breakables = 0;
+    addbrick(93, 50, 0);
+    addbrick(93, 80, 6);
+    loop.bouncecount = 150;
+    ball[0] = c.b;
+    handle_balls();
+    EXPECT_EQ(loop.bouncecount, c.want) << "a ball that " << c.what;
+  }
 }
 
 TEST_F(balls, a_lost_ball_gives_its_slot_to_the_next_which_still_moves) {
@@ -216,6 +267,14 @@ TEST_F(balls, the_waiting_ball_sits_mid_pad_and_launches_up_right) {
   handle_balls();
   EXPECT_EQ(ball[0].x, 100 + 20 - 1);
   EXPECT_EQ(ball[0].y, 173 - 2 - 2);
+  // It stays put while the pad does and follows it when it moves.
+  padx = 60;
+  handle_balls();
+  EXPECT_EQ(ball[0].x, 119);
+  padmoved = 1;
+  handle_balls();
+  EXPECT_EQ(ball[0].x, 60 + 20 - 1);
+  padx = 100;
   bp = 1;
   handle_balls();
   EXPECT_EQ(attatched, 0);

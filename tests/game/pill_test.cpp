@@ -233,6 +233,7 @@ TEST_F(pill_test, each_capsule_has_its_effect_and_score) {
     EXPECT_EQ(breakables, w.breakables);
     EXPECT_EQ(lives, w.lives);
     EXPECT_EQ(pilltype, -1);
+    EXPECT_EQ(numshots, c.wide ? 0 : 4); // shots in the air fly on, whatever the pad becomes
     // Slow, next level and extra life leave the magnet's hold; the others let every ball go.
     const bool keeps = c.type == 3 || c.type < 0;
     EXPECT_EQ(ball[8].stuck, keeps ? 1 : 0);
