@@ -57,10 +57,14 @@ xvfb start_xvfb() {
     _exit(127);
   }
   close(fds[1]);
-  char buf[16] = {};
-  ssize_t n = read(fds[0], buf, sizeof buf - 1); // the display number, once the server is ready
+  // The display number, once the server is ready, up to its newline. Xvfb writes the number and the
+  // newline apart and dies when the second write finds the pipe closed, so the pipe stays open until
+  // the newline (or the end) has come; one read that took only the number would close it too soon.
+  std::string number;
+  char c;
+  while (number.size() < 16 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
   close(fds[0]);
-  if (n > 0) x.display = std::atoi(buf);
+  if (!number.empty()) x.display = std::atoi(number.c_str());
   return x;
 }
 
