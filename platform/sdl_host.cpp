@@ -10,6 +10,7 @@
 #include <SDL.h>
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <ctime>
 
 // A poll that finds nothing new this long after the last change counts as waiting.
@@ -131,6 +132,18 @@ static bool open_display(const char **why) {
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     *why = SDL_GetError();
+    return false;
+  }
+  // When no desktop answers, SDL falls back to drawing into memory: the game would run on unseen, and
+  // with no window to close nothing would ever end it. Only a player who names such a driver in
+  // SDL_VIDEODRIVER gets it.
+  const char *driver = SDL_GetCurrentVideoDriver();
+  const char *asked = SDL_getenv("SDL_VIDEODRIVER");
+  if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
+                 std::strcmp(driver, "evdev") == 0) &&
+      !(asked && std::strstr(asked, driver))) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    *why = "no desktop to show it on (DISPLAY or WAYLAND_DISPLAY names none that answers)";
     return false;
   }
   if (!sdl_window_open(why) || !sdl_present_open(why)) {

@@ -170,4 +170,36 @@ TEST(Window, OpensShowsAFrameAndClosesCleanly) {
   EXPECT_EQ(status, 0) << read_text(dir + "/stderr.txt");
 }
 
+// With no desktop to show the window on, the program stops at once with a message and status 1. SDL
+// would otherwise fall back to drawing into memory, and the game would run on unseen with no way out.
+TEST(Window, NoDesktopStopsWithAMessage) {
+  // A console whose graphics card SDL may take for itself would show the game there instead.
+  if (access("/dev/dri/card0", R_OK | W_OK) == 0) GTEST_SKIP() << "this machine has a console display";
+  std::string dir = make_temp_dir();
+  pid_t program = fork();
+  if (program == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    setenv("DISPLAY", ":tiptoo-no-such-display", 1);
+    unsetenv("WAYLAND_DISPLAY");
+    unsetenv("SDL_VIDEODRIVER");
+    setenv("XDG_RUNTIME_DIR", dir.c_str(), 1); // no Wayland socket in it
+    setenv("TIPTOO_SAVE_DIR", (dir + "/save").c_str(), 1);
+    int err = open((dir + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(err, 2);
+    execl(TIPTOO_EXE, TIPTOO_EXE, static_cast<char *>(nullptr));
+    _exit(127);
+  }
+  pid_t none = -1;
+  stopper cleanup{&program, &none};
+  int status = -2;
+  for (auto until = steady_clock::now() + std::chrono::seconds(10);
+       status == -2 && steady_clock::now() < until;)
+    if (!ended(program, &status)) std::this_thread::sleep_for(milliseconds(50));
+  ASSERT_NE(status, -2) << "the program ran on without a window";
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(read_text(dir + "/stderr.txt").find("tiptoo: Cannot open the game's window: no desktop"),
+            std::string::npos)
+      << read_text(dir + "/stderr.txt");
+}
+
 } // namespace
