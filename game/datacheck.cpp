@@ -140,6 +140,9 @@ std::string check_level_file() {
 
 std::string check_data_files() {
   std::string fault = check_level_file();
+  // The level file decides the data folder: when it cannot be had, name every folder looked in.
+  if (fault == "missing or unreadable" && pc_searched() != pc_datadir())
+    return "LEVELS.DAT: " + fault + "; looked in " + pc_searched();
   if (!fault.empty()) return located("LEVELS.DAT", fault);
   // The count is sound now; the backgrounds the levels will use.
   std::FILE *f = pc_fopen("LEVELS.DAT", "rb");

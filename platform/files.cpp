@@ -63,12 +63,34 @@ pc_folders pc_find_folders(const std::string &cwd, const std::string &build, con
   return f;
 }
 
+// The folder the program runs from, or empty when the host cannot say.
+static std::string program_dir() {
+  char buf[4096];
+  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return "";
+  std::string path(buf, static_cast<size_t>(n));
+  return path.substr(0, path.rfind('/'));
+}
+
+// Run from its build tree, the program reads the data the build made. Installed or moved elsewhere, it
+// reads a data folder beside it or the installation's own, never a build tree that happens to remain.
+static void program_folders(std::string &build, std::string &install) {
+  build = TIPTOO_BUILD_DATA_DIR;
+  install = TIPTOO_INSTALL_DATA_DIR;
+  std::string exe = program_dir(), tree = build.substr(0, build.rfind('/'));
+  if (exe.empty() || exe == tree || exe.compare(0, tree.size() + 1, tree + "/") == 0) return;
+  build = exe + "/data";
+  char shared[4096];
+  if (realpath((exe + "/../share/tiptoo").c_str(), shared) && is_dir(shared)) install = shared;
+}
+
 static void resolve() {
   if (resolved) return;
   resolved = true;
-  pc_folders f =
-      pc_find_folders(current_dir(), TIPTOO_BUILD_DATA_DIR, TIPTOO_INSTALL_DATA_DIR,
-                      std::getenv("TIPTOO_SAVE_DIR"), std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+  std::string build, install;
+  program_folders(build, install);
+  pc_folders f = pc_find_folders(current_dir(), build, install, std::getenv("TIPTOO_SAVE_DIR"),
+                                 std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
   data_dir = f.data;
   save_dir = f.save;
   searched = f.searched;

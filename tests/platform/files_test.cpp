@@ -4,6 +4,7 @@
 #include "tests/support/runner.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -129,6 +130,29 @@ TEST_F(DataFiles, FoldersFollowWhereLevelsDatIs) {
   EXPECT_EQ(
       pc_find_folders(root + "/none", root + "/none", "/proc/self", nullptr, "relative", "/home/x").save,
       "/home/x/.local/share/tiptoo");
+}
+
+// An installed program reads the data installed beside it (prefix/share/tiptoo), never the build tree
+// it came from; with none there it names every folder it looked in.
+TEST(InstalledProgram, ReadsTheDataInstalledBesideIt) {
+  std::string root = make_temp_dir();
+  std::string prefix = root + "/prefix", elsewhere = root + "/elsewhere";
+  std::string setup = "mkdir -p '" + prefix + "/bin' '" + prefix + "/share/tiptoo' '" + elsewhere + "' && cp '" +
+                      TIPTOO_EXE + "' '" + prefix + "/bin/' && cp -r '" + TIPTOO_DATA_DIR + "'/. '" + prefix +
+                      "/share/tiptoo' && rm -f '" + prefix + "/share/tiptoo/hscr.dat'";
+  ASSERT_EQ(std::system(setup.c_str()), 0);
+  touch(elsewhere + "/s.txt", "1 quit\n");
+  std::string run = "cd '" + elsewhere + "' && TIPTOO_SAVE_DIR='" + root + "/save' '" + prefix +
+                    "/bin/tiptoo' --headless --script s.txt 2>'" + root + "/err.txt'";
+  EXPECT_EQ(std::system(run.c_str()), 0) << read_text(root + "/err.txt");
+
+  ASSERT_EQ(std::system(("rm '" + prefix + "/share/tiptoo/LEVELS.DAT'").c_str()), 0);
+  EXPECT_NE(std::system(run.c_str()), 0);
+  std::string err = read_text(root + "/err.txt");
+  EXPECT_NE(err.find("LEVELS.DAT"), std::string::npos) << err;
+  EXPECT_NE(err.find(elsewhere), std::string::npos) << err;
+  EXPECT_NE(err.find(prefix + "/share/tiptoo"), std::string::npos) << err;
+  EXPECT_EQ(err.find(TIPTOO_DATA_DIR), std::string::npos) << "the build's data was looked at: " << err;
 }
 
 } // namespace
