@@ -240,9 +240,11 @@ TEST(frontend_scenario, the_eighteen_help_pages_stand_where_they_should) {
     }
     // Everything else is the tile, from (0, 0).
     for (int y = 0; y < 200; y++)
-      for (int x = 0; x < 320; x++)
-        if (!covered[y * 320 + x])
+      for (int x = 0; x < 320; x++) {
+        if (!covered[y * 320 + x]) {
           ASSERT_EQ(s.at(x, y), tile[2 + (y % tile[1]) * tile[0] + x % tile[0]]) << x << "," << y;
+        }
+      }
   }
   EXPECT_TRUE(load(r, "page17.png").same_above(load(r, "page18.png"), 200));
 }

@@ -20,7 +20,7 @@ struct keys_test : sprites_test {
   // Keystrokes into the key buffer: a code, 0 standing for an extended key whose scan code follows.
   static void type(std::vector<int> codes) {
     for (size_t i = 0; i < codes.size(); i++) {
-      if (codes[i] == 0) {
+      if (codes[i] == 0 && i + 1 < codes.size()) {
         pc_host_keystroke(0, static_cast<unsigned char>(codes[++i]));
       } else {
         pc_host_keystroke(static_cast<unsigned char>(codes[i]), 0);

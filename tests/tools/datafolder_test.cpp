@@ -58,8 +58,9 @@ TEST(data_folder, every_picture_the_program_reads_fits_its_buffer)
     }
     // The gun pad replaces the plain one in place: both the same size.
     bytes pad1, pad2;
-    if (find("pad1.pic", pad1) && find("pad2.pic", pad2) && pad1.size() >= 2 && pad2.size() >= 2)
+    if (find("pad1.pic", pad1) && find("pad2.pic", pad2) && pad1.size() >= 2 && pad2.size() >= 2) {
         EXPECT_TRUE(pad1[0] == pad2[0] && pad1[1] == pad2[1]) << "pad1.pic and pad2.pic differ in size";
+    }
 }
 
 TEST(data_folder, every_font_is_whole_and_its_cells_fit_the_screens)
