@@ -261,6 +261,31 @@ TEST_F(balls, pad_catches_below_its_top_and_the_magnet_holds) {
   EXPECT_EQ(ball[0].y, 170 + ball[0].yi);
 }
 
+TEST_F(balls, the_pads_reach_and_the_loss_line) {
+  // Pad at x 100 to 139, top row 173; 5 x 5 balls bounce from y 169 on, down to any depth.
+  const struct {
+    int x, y, yi;
+    bool bounced, lost;
+  } cases[] = {
+      {99, 170, 3, false, false},  // one column left of the pad
+      {100, 170, 3, true, false},  // its first column
+      {140, 170, 3, true, false},  // the column just right of its last one still counts
+      {141, 170, 3, false, false}, // the next does not
+      {120, 168, 3, false, false}, // one row too high
+      {120, 169, 3, true, false},  // the height a waiting ball sits at
+      {60, 171, 4, false, false},  // its bottom row would reach 177
+      {60, 172, 4, false, true},   // its bottom row would reach 178: lost
+  };
+  for (const auto &c : cases) {
+    dead = 0;
+    ball[0] = {
+        static_cast<int16_t>(c.x), static_cast<int16_t>(c.y), 2, static_cast<int16_t>(c.yi), 0, 0, 0, 0};
+    handle_balls();
+    EXPECT_EQ(ball[0].yi < 0, c.bounced) << c.x << ", " << c.y;
+    EXPECT_EQ(dead, c.lost ? 1 : 0) << c.x << ", " << c.y;
+  }
+}
+
 TEST_F(balls, the_waiting_ball_sits_mid_pad_and_launches_up_right) {
   attatched = 1;
   loop.doneonce = 0;
