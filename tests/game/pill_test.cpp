@@ -140,6 +140,15 @@ TEST_F(pill_test, falls_two_pixels_a_frame_and_repairs_the_bricks_it_crossed) {
   EXPECT_TRUE(all(94, 50, 105, 51, tilecolour));    // erased from the old one
   EXPECT_TRUE(all(90, 52, 93, 57, brickcolour(0))); // the brick drawn again beside it
   EXPECT_EQ(score, 0u);
+
+  // Its last step above the pad's bottom row: still falling and drawn, over the pad, not yet caught.
+  ballspeed = 5;
+  fall(3, 100);
+  pilly = static_cast<int16_t>(179 - ch - 3);
+  handle_pill();
+  EXPECT_EQ(pilltype, 3);
+  EXPECT_EQ(ballspeed, 5);
+  EXPECT_TRUE(all(100, 178 - ch, 111, 177, pillcolour(3)));
 }
 
 TEST_F(pill_test, caught_when_the_spans_overlap_or_touch) {
