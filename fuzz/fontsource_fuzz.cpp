@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (f.w < 1 || f.w > 127 || f.h < 1 || f.h > 127 || f.ink.size() != 256u * f.w * f.h) std::abort();
   check_font_slot("fuzz.txt", "6X6.BLF", f, d);
   diagclass d2;
-  if (!parse_font("again.txt", write_font(f), again, d2) || again.w != f.w || again.h != f.h || again.ink != f.ink)
+  if (!parse_font("again.txt", write_font(f), again, d2) || again.w != f.w || again.h != f.h ||
+      again.ink != f.ink)
     std::abort();
   return 0;
 }

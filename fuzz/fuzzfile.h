@@ -36,4 +36,6 @@ inline void fuzz_put_file(const char *name, const uint8_t *data, std::size_t siz
   std::fclose(f);
 }
 
-inline void fuzz_remove_file(const char *name) { unlink((fuzz_folder() + "/" + name).c_str()); }
+inline void fuzz_remove_file(const char *name) {
+  unlink((fuzz_folder() + "/" + name).c_str());
+}

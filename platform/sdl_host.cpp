@@ -139,8 +139,9 @@ static bool open_display(const char **why) {
   // SDL_VIDEODRIVER gets it.
   const char *driver = SDL_GetCurrentVideoDriver();
   const char *asked = SDL_getenv("SDL_VIDEODRIVER");
-  if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
-                 std::strcmp(driver, "evdev") == 0) &&
+  if (driver &&
+      (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
+       std::strcmp(driver, "evdev") == 0) &&
       !(asked && std::strstr(asked, driver))) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     *why = "no desktop to show it on (DISPLAY or WAYLAND_DISPLAY names none that answers)";

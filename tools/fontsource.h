@@ -9,8 +9,8 @@
 
 // A font as cells: `ink` holds 256 glyphs of w x h bytes, 1 for ink and 0 for clear, code 0 first.
 struct fontsource {
-    int w = 0, h = 0;
-    std::vector<unsigned char> ink;
+  int w = 0, h = 0;
+  std::vector<unsigned char> ink;
 };
 
 bool parse_font(const std::string &file, const std::string &text, fontsource &f, diagclass &d);

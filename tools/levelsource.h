@@ -9,29 +9,30 @@
 
 // The playfield in the level file's half steps: a brick at column c, row r stands at
 // (29 + 8c, 19 + 3r) and covers two columns and two rows.
-constexpr int gridcolumns = 20;   // half-step columns across the playfield; bricks start at 0 to 18
-constexpr int lastfieldrow = 51;  // the lowest row whose brick still ends inside the playfield
-constexpr int lastbrickrow = 37;  // the lowest row we allow: below it the pad needs the room
+constexpr int gridcolumns = 20;  // half-step columns across the playfield; bricks start at 0 to 18
+constexpr int lastfieldrow = 51; // the lowest row whose brick still ends inside the playfield
+constexpr int lastbrickrow = 37; // the lowest row we allow: below it the pad needs the room
 constexpr int maxbricks = 200;
 constexpr int maxlevels = 127;
 
 struct brickrec {
-    int c = 0, r = 0, t = 0;
-    std::string file;
-    int line = 0;
+  int c = 0, r = 0, t = 0;
+  std::string file;
+  int line = 0;
 };
 
 struct levelrec {
-    int chance = -1;  // -1: no "chance" line
-    std::vector<brickrec> bricks;
-    std::string title;
-    std::string file;
-    int line = 0;
-    int chance_line = 0;
+  int chance = -1; // -1: no "chance" line
+  std::vector<brickrec> bricks;
+  std::string title;
+  std::string file;
+  int line = 0;
+  int chance_line = 0;
 };
 
 // Appends the levels of one source to `levels`.
-bool parse_levels(const std::string &file, const std::string &text, std::vector<levelrec> &levels, diagclass &d);
+bool parse_levels(const std::string &file, const std::string &text, std::vector<levelrec> &levels,
+                  diagclass &d);
 // Every check that makes a level playable: counts, capsule chance, types, the playfield, overlaps and
 // bricks that no ball can reach.
 bool lint_levels(const std::vector<levelrec> &levels, const std::string &file, diagclass &d);

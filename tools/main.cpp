@@ -23,105 +23,94 @@ static const char usage[] =
     "  sheet pictures|fonts|levels|all DATADIR OUT [--scale N] [--columns N] [--levels FIRST-LAST]\n"
     "                                       contact sheets as PNG (for 'all', OUT is a folder)\n";
 
-static int finish(const diagclass &d, bool ok)
-{
-    for (const std::string &w : d.warnings)
-        std::fprintf(stderr, "%s\n", w.c_str());
-    for (const std::string &e : d.errors)
-        std::fprintf(stderr, "%s\n", e.c_str());
-    return ok && d.errors.empty() ? 0 : 1;
+static int finish(const diagclass &d, bool ok) {
+  for (const std::string &w : d.warnings) std::fprintf(stderr, "%s\n", w.c_str());
+  for (const std::string &e : d.errors) std::fprintf(stderr, "%s\n", e.c_str());
+  return ok && d.errors.empty() ? 0 : 1;
 }
 
-static int sheet(std::vector<std::string> a, diagclass &d)
-{
-    int scale = 1, columns = 8, first = 0, last = 0;
-    std::vector<std::string> pos;
-    for (size_t i = 0; i < a.size(); i++) {
-        long v = 0;
-        if ((a[i] == "--scale" || a[i] == "--columns") && i + 1 < a.size() && number(a[i + 1], v) && v > 0 && v <= 16) {
-            (a[i] == "--scale" ? scale : columns) = static_cast<int>(v);
-            i++;
-        } else if (a[i] == "--levels" && i + 1 < a.size()) {
-            std::string r = a[++i];
-            size_t dash = r.find('-');
-            long f = 0, l = 0;
-            if (!number(r.substr(0, dash), f) || (dash != std::string::npos && !number(r.substr(dash + 1), l))) {
-                std::fprintf(stderr, "tiptoo-assets: --levels takes FIRST or FIRST-LAST\n");
-                return 2;
-            }
-            first = static_cast<int>(f);
-            last = dash == std::string::npos ? first : static_cast<int>(l);
-        } else {
-            pos.push_back(a[i]);
-        }
-    }
-    if (pos.size() != 3) {
-        std::fputs(usage, stderr);
+static int sheet(std::vector<std::string> a, diagclass &d) {
+  int scale = 1, columns = 8, first = 0, last = 0;
+  std::vector<std::string> pos;
+  for (size_t i = 0; i < a.size(); i++) {
+    long v = 0;
+    if ((a[i] == "--scale" || a[i] == "--columns") && i + 1 < a.size() && number(a[i + 1], v) && v > 0 &&
+        v <= 16) {
+      (a[i] == "--scale" ? scale : columns) = static_cast<int>(v);
+      i++;
+    } else if (a[i] == "--levels" && i + 1 < a.size()) {
+      std::string r = a[++i];
+      size_t dash = r.find('-');
+      long f = 0, l = 0;
+      if (!number(r.substr(0, dash), f) || (dash != std::string::npos && !number(r.substr(dash + 1), l))) {
+        std::fprintf(stderr, "tiptoo-assets: --levels takes FIRST or FIRST-LAST\n");
         return 2;
-    }
-    const std::string &what = pos[0], &data = pos[1], &out = pos[2];
-    bool ok = true;
-    if (what == "pictures")
-        ok = sheet_pictures(data, out, d);
-    else if (what == "fonts")
-        ok = sheet_fonts(data, out, d);
-    else if (what == "levels")
-        ok = sheet_levels(data, out, scale, columns, first, last, d);
-    else if (what == "all") {
-        std::error_code ec;
-        std::filesystem::create_directories(out, ec);
-        ok = sheet_pictures(data, out + "/pictures.png", d);
-        ok = sheet_fonts(data, out + "/fonts.png", d) && ok;
-        ok = sheet_levels(data, out + "/levels.png", scale, columns, first, last, d) && ok;
+      }
+      first = static_cast<int>(f);
+      last = dash == std::string::npos ? first : static_cast<int>(l);
     } else {
-        std::fputs(usage, stderr);
-        return 2;
+      pos.push_back(a[i]);
     }
-    return finish(d, ok);
-}
-
-int main(int argc, char **argv)
-{
-    std::vector<std::string> a(argv + 1, argv + argc);
-    if (a.empty()) {
-        std::fputs(usage, stderr);
-        return 2;
-    }
-    std::string cmd = a[0];
-    a.erase(a.begin());
-    diagclass d;
-    auto two = [&](bool (*f)(const std::string &, const std::string &, diagclass &)) {
-        if (a.size() != 2) {
-            std::fputs(usage, stderr);
-            return 2;
-        }
-        return finish(d, f(a[0], a[1], d));
-    };
-    if (cmd == "compile-picture")
-        return two(compile_picture);
-    if (cmd == "compile-font")
-        return two(compile_font);
-    if (cmd == "decompile-picture")
-        return two(decompile_picture);
-    if (cmd == "decompile-font")
-        return two(decompile_font);
-    if (cmd == "decompile-levels")
-        return two(decompile_levels);
-    if (cmd == "build")
-        return two(build_all);
-    if (cmd == "compile-levels" && a.size() >= 2) {
-        std::string out = a.back();
-        a.pop_back();
-        return finish(d, compile_levels(a, out, d));
-    }
-    if (cmd == "check" && a.size() == 1) {
-        bool ok = check_data(a[0], d);
-        if (ok)
-            std::printf("tiptoo-assets: every file the game reads is in %s and fits its slot\n", a[0].c_str());
-        return finish(d, ok);
-    }
-    if (cmd == "sheet")
-        return sheet(a, d);
+  }
+  if (pos.size() != 3) {
     std::fputs(usage, stderr);
     return 2;
+  }
+  const std::string &what = pos[0], &data = pos[1], &out = pos[2];
+  bool ok = true;
+  if (what == "pictures")
+    ok = sheet_pictures(data, out, d);
+  else if (what == "fonts")
+    ok = sheet_fonts(data, out, d);
+  else if (what == "levels")
+    ok = sheet_levels(data, out, scale, columns, first, last, d);
+  else if (what == "all") {
+    std::error_code ec;
+    std::filesystem::create_directories(out, ec);
+    ok = sheet_pictures(data, out + "/pictures.png", d);
+    ok = sheet_fonts(data, out + "/fonts.png", d) && ok;
+    ok = sheet_levels(data, out + "/levels.png", scale, columns, first, last, d) && ok;
+  } else {
+    std::fputs(usage, stderr);
+    return 2;
+  }
+  return finish(d, ok);
+}
+
+int main(int argc, char **argv) {
+  std::vector<std::string> a(argv + 1, argv + argc);
+  if (a.empty()) {
+    std::fputs(usage, stderr);
+    return 2;
+  }
+  std::string cmd = a[0];
+  a.erase(a.begin());
+  diagclass d;
+  auto two = [&](bool (*f)(const std::string &, const std::string &, diagclass &)) {
+    if (a.size() != 2) {
+      std::fputs(usage, stderr);
+      return 2;
+    }
+    return finish(d, f(a[0], a[1], d));
+  };
+  if (cmd == "compile-picture") return two(compile_picture);
+  if (cmd == "compile-font") return two(compile_font);
+  if (cmd == "decompile-picture") return two(decompile_picture);
+  if (cmd == "decompile-font") return two(decompile_font);
+  if (cmd == "decompile-levels") return two(decompile_levels);
+  if (cmd == "build") return two(build_all);
+  if (cmd == "compile-levels" && a.size() >= 2) {
+    std::string out = a.back();
+    a.pop_back();
+    return finish(d, compile_levels(a, out, d));
+  }
+  if (cmd == "check" && a.size() == 1) {
+    bool ok = check_data(a[0], d);
+    if (ok)
+      std::printf("tiptoo-assets: every file the game reads is in %s and fits its slot\n", a[0].c_str());
+    return finish(d, ok);
+  }
+  if (cmd == "sheet") return sheet(a, d);
+  std::fputs(usage, stderr);
+  return 2;
 }

@@ -6,201 +6,188 @@
 
 #include "tools/slots.h"
 
-static bool legend_char_ok(char c) { return c > ' ' && c <= '~' && c != '#'; }
-
-static std::string quoted(char c)
-{
-    if (c == ' ')
-        return "' ' (a space)";
-    if (c == '\t')
-        return "a tab";
-    if (static_cast<unsigned char>(c) < ' ' || static_cast<unsigned char>(c) > '~')
-        return "byte " + std::to_string(static_cast<unsigned char>(c));
-    return std::string("'") + c + "'";
+static bool legend_char_ok(char c) {
+  return c > ' ' && c <= '~' && c != '#';
 }
 
-int picture_pixels_line(const std::string &text)
-{
-    std::vector<std::string> lines = split_lines(text);
-    for (size_t i = 0; i < lines.size(); i++) {
-        std::vector<std::string> w = words(lines[i]);
-        if (!w.empty() && w[0] == "pixels")
-            return static_cast<int>(i + 1);
-    }
-    return 0;
+static std::string quoted(char c) {
+  if (c == ' ') return "' ' (a space)";
+  if (c == '\t') return "a tab";
+  if (static_cast<unsigned char>(c) < ' ' || static_cast<unsigned char>(c) > '~')
+    return "byte " + std::to_string(static_cast<unsigned char>(c));
+  return std::string("'") + c + "'";
+}
+
+int picture_pixels_line(const std::string &text) {
+  std::vector<std::string> lines = split_lines(text);
+  for (size_t i = 0; i < lines.size(); i++) {
+    std::vector<std::string> w = words(lines[i]);
+    if (!w.empty() && w[0] == "pixels") return static_cast<int>(i + 1);
+  }
+  return 0;
 }
 
 bool parse_picture(const std::string &file, const std::string &text, std::vector<unsigned char> &pic,
-                   diagclass &d)
-{
-    size_t errors_before = d.errors.size();
-    std::vector<std::string> lines = split_lines(text);
-    int legend[256];
-    int legend_line[256] = {};
-    for (int &v : legend)
-        v = -1;
+                   diagclass &d) {
+  size_t errors_before = d.errors.size();
+  std::vector<std::string> lines = split_lines(text);
+  int legend[256];
+  int legend_line[256] = {};
+  for (int &v : legend) v = -1;
 
-    size_t i = 0;
-    bool have_pixels = false;
-    for (; i < lines.size(); i++) {
-        const std::string &l = lines[i];
-        int ln = static_cast<int>(i + 1);
-        if (blank(l) || comment(l))
-            continue;
-        std::vector<std::string> w = words(l);
-        if (w[0] == "pixels") {
-            if (w.size() > 1)
-                error(d, file, ln, "nothing may follow \"pixels\" on its line");
-            have_pixels = true;
-            i++;
-            break;
-        }
-        if (w[0] != "legend") {
-            error(d, file, ln, "expected \"legend <char> <palette index>\" or \"pixels\", found \"" + w[0] + "\"");
-            continue;
-        }
-        // The legend character may not be '#', which would otherwise start a comment here.
-        std::vector<std::string> raw;
-        std::istringstream in(l);
-        for (std::string t; in >> t;)
-            raw.push_back(t);
-        if (raw.size() >= 2 && raw[1] == "#") {
-            error(d, file, ln, "legend character '#' is not allowed (printable, not space or '#')");
-            continue;
-        }
-        long idx = 0;
-        if (w.size() != 3 || w[1].size() != 1 || !number(w[2], idx)) {
-            error(d, file, ln, "a legend line is \"legend <char> <palette index 0-255>\"");
-            continue;
-        }
-        char c = w[1][0];
-        if (!legend_char_ok(c)) {
-            error(d, file, ln, "legend character " + quoted(c) + " is not allowed (printable, not space or '#')");
-            continue;
-        }
-        if (idx < 0 || idx > 255) {
-            error(d, file, ln, "palette index " + w[2] + " is outside 0 to 255");
-            continue;
-        }
-        unsigned char uc = static_cast<unsigned char>(c);
-        if (legend[uc] >= 0) {
-            error(d, file, ln, "legend character " + quoted(c) + " is given twice (first at line " +
-                                   std::to_string(legend_line[uc]) + ")");
-            continue;
-        }
-        legend[uc] = static_cast<int>(idx);
-        legend_line[uc] = ln;
+  size_t i = 0;
+  bool have_pixels = false;
+  for (; i < lines.size(); i++) {
+    const std::string &l = lines[i];
+    int ln = static_cast<int>(i + 1);
+    if (blank(l) || comment(l)) continue;
+    std::vector<std::string> w = words(l);
+    if (w[0] == "pixels") {
+      if (w.size() > 1) error(d, file, ln, "nothing may follow \"pixels\" on its line");
+      have_pixels = true;
+      i++;
+      break;
     }
-    if (!have_pixels) {
-        error(d, file, 0, "no \"pixels\" line: the picture has no rows");
-        return false;
+    if (w[0] != "legend") {
+      error(d, file, ln, "expected \"legend <char> <palette index>\" or \"pixels\", found \"" + w[0] + "\"");
+      continue;
     }
+    // The legend character may not be '#', which would otherwise start a comment here.
+    std::vector<std::string> raw;
+    std::istringstream in(l);
+    for (std::string t; in >> t;) raw.push_back(t);
+    if (raw.size() >= 2 && raw[1] == "#") {
+      error(d, file, ln, "legend character '#' is not allowed (printable, not space or '#')");
+      continue;
+    }
+    long idx = 0;
+    if (w.size() != 3 || w[1].size() != 1 || !number(w[2], idx)) {
+      error(d, file, ln, "a legend line is \"legend <char> <palette index 0-255>\"");
+      continue;
+    }
+    char c = w[1][0];
+    if (!legend_char_ok(c)) {
+      error(d, file, ln, "legend character " + quoted(c) + " is not allowed (printable, not space or '#')");
+      continue;
+    }
+    if (idx < 0 || idx > 255) {
+      error(d, file, ln, "palette index " + w[2] + " is outside 0 to 255");
+      continue;
+    }
+    unsigned char uc = static_cast<unsigned char>(c);
+    if (legend[uc] >= 0) {
+      error(d, file, ln,
+            "legend character " + quoted(c) + " is given twice (first at line " +
+                std::to_string(legend_line[uc]) + ")");
+      continue;
+    }
+    legend[uc] = static_cast<int>(idx);
+    legend_line[uc] = ln;
+  }
+  if (!have_pixels) {
+    error(d, file, 0, "no \"pixels\" line: the picture has no rows");
+    return false;
+  }
 
-    // Rows run from the first non-blank line after "pixels" to the next blank line.
-    while (i < lines.size() && blank(lines[i]))
-        i++;
-    std::vector<std::string> rows;
-    size_t first_row = i;
-    for (; i < lines.size() && !blank(lines[i]); i++)
-        rows.push_back(rstrip(lines[i]));
-    for (; i < lines.size(); i++)
-        if (!blank(lines[i])) {
-            error(d, file, static_cast<int>(i + 1), "nothing may follow the picture's rows but blank lines");
-            break;
-        }
-    if (rows.empty()) {
-        error(d, file, 0, "the picture has no rows after \"pixels\"");
-        return false;
+  // Rows run from the first non-blank line after "pixels" to the next blank line.
+  while (i < lines.size() && blank(lines[i])) i++;
+  std::vector<std::string> rows;
+  size_t first_row = i;
+  for (; i < lines.size() && !blank(lines[i]); i++) rows.push_back(rstrip(lines[i]));
+  for (; i < lines.size(); i++)
+    if (!blank(lines[i])) {
+      error(d, file, static_cast<int>(i + 1), "nothing may follow the picture's rows but blank lines");
+      break;
     }
+  if (rows.empty()) {
+    error(d, file, 0, "the picture has no rows after \"pixels\"");
+    return false;
+  }
 
-    size_t width = rows[0].size();
-    int shown = 0;
-    for (size_t r = 0; r < rows.size(); r++) {
-        int ln = static_cast<int>(first_row + r + 1);
-        if (rows[r].size() != width) {
-            error(d, file, ln, "row of wrong length: " + std::to_string(rows[r].size()) +
-                                   " characters, the first row has " + std::to_string(width));
-            continue;
-        }
-        for (size_t x = 0; x < width; x++) {
-            unsigned char c = static_cast<unsigned char>(rows[r][x]);
-            if (legend[c] < 0 && shown < 20) {
-                error(d, file, ln, "unknown legend character " + quoted(rows[r][x]) + " in column " +
-                                       std::to_string(x + 1));
-                shown++;
-            }
-        }
+  size_t width = rows[0].size();
+  int shown = 0;
+  for (size_t r = 0; r < rows.size(); r++) {
+    int ln = static_cast<int>(first_row + r + 1);
+    if (rows[r].size() != width) {
+      error(d, file, ln,
+            "row of wrong length: " + std::to_string(rows[r].size()) + " characters, the first row has " +
+                std::to_string(width));
+      continue;
     }
-    if (width > maxpicside || rows.size() > maxpicside)
-        error(d, file, static_cast<int>(first_row + 1),
-              "picture of " + std::to_string(width) + " x " + std::to_string(rows.size()) +
-                  " pixels: PIC files hold at most 127 x 127");
-    if (d.errors.size() != errors_before)
-        return false;
+    for (size_t x = 0; x < width; x++) {
+      unsigned char c = static_cast<unsigned char>(rows[r][x]);
+      if (legend[c] < 0 && shown < 20) {
+        error(d, file, ln,
+              "unknown legend character " + quoted(rows[r][x]) + " in column " + std::to_string(x + 1));
+        shown++;
+      }
+    }
+  }
+  if (width > maxpicside || rows.size() > maxpicside)
+    error(d, file, static_cast<int>(first_row + 1),
+          "picture of " + std::to_string(width) + " x " + std::to_string(rows.size()) +
+              " pixels: PIC files hold at most 127 x 127");
+  if (d.errors.size() != errors_before) return false;
 
-    pic.assign(2 + width * rows.size(), 0);
-    pic[0] = static_cast<unsigned char>(width);
-    pic[1] = static_cast<unsigned char>(rows.size());
-    for (size_t r = 0; r < rows.size(); r++)
-        for (size_t x = 0; x < width; x++)
-            pic[2 + r * width + x] = static_cast<unsigned char>(legend[static_cast<unsigned char>(rows[r][x])]);
-    return true;
+  pic.assign(2 + width * rows.size(), 0);
+  pic[0] = static_cast<unsigned char>(width);
+  pic[1] = static_cast<unsigned char>(rows.size());
+  for (size_t r = 0; r < rows.size(); r++)
+    for (size_t x = 0; x < width; x++)
+      pic[2 + r * width + x] = static_cast<unsigned char>(legend[static_cast<unsigned char>(rows[r][x])]);
+  return true;
 }
 
 bool check_picture_slot(const std::string &file, int line, const std::string &dataname,
-                        const std::vector<unsigned char> &pic, diagclass &d)
-{
-    const slotclass *s = find_slot(dataname);
-    if (!s || s->kind != slotkind::picfile) {
-        warning(d, file, 0, "\"" + dataname + "\" is not a picture the game reads");
-        return true;
-    }
-    int w = pic[0], h = pic[1];
-    std::string size = std::to_string(w) + " x " + std::to_string(h);
-    bool ok = true;
-    if (2 + w * h > s->capacity) {
-        error(d, file, line, "picture larger than its slot: " + size + " = " + std::to_string(w * h) +
-                                 " pixels, \"" + s->name + "\" (" + s->what + ") holds at most " +
-                                 std::to_string(s->capacity - 2));
-        ok = false;
-    }
-    if (s->width && (w != s->width || h != s->height)) {
-        error(d, file, line, "\"" + std::string(s->name) + "\" (" + s->what + ") must be " +
-                                 std::to_string(s->width) + " x " + std::to_string(s->height) + ", not " + size);
-        ok = false;
-    }
-    return ok;
+                        const std::vector<unsigned char> &pic, diagclass &d) {
+  const slotclass *s = find_slot(dataname);
+  if (!s || s->kind != slotkind::picfile) {
+    warning(d, file, 0, "\"" + dataname + "\" is not a picture the game reads");
+    return true;
+  }
+  int w = pic[0], h = pic[1];
+  std::string size = std::to_string(w) + " x " + std::to_string(h);
+  bool ok = true;
+  if (2 + w * h > s->capacity) {
+    error(d, file, line,
+          "picture larger than its slot: " + size + " = " + std::to_string(w * h) + " pixels, \"" + s->name +
+              "\" (" + s->what + ") holds at most " + std::to_string(s->capacity - 2));
+    ok = false;
+  }
+  if (s->width && (w != s->width || h != s->height)) {
+    error(d, file, line,
+          "\"" + std::string(s->name) + "\" (" + s->what + ") must be " + std::to_string(s->width) + " x " +
+              std::to_string(s->height) + ", not " + size);
+    ok = false;
+  }
+  return ok;
 }
 
 static const char legend_chars[] =
     "123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0!$%&*+-/:;<=>?@[]^_{|}~()',\"`\\";
 
-bool write_picture(const std::vector<unsigned char> &pic, std::string &text, std::string &why)
-{
-    int w = pic[0], h = pic[1];
-    std::map<int, char> chars;
-    for (int k = 0; k < w * h; k++)
-        chars[pic[2 + k]] = 0;
-    size_t next = 0;
-    for (auto &[colour, c] : chars) {
-        if (colour == 0) {
-            c = '.';
-            continue;
-        }
-        if (next >= sizeof legend_chars - 1) {
-            why = "the picture has " + std::to_string(chars.size()) + " colours, more than a source can name";
-            return false;
-        }
-        c = legend_chars[next++];
+bool write_picture(const std::vector<unsigned char> &pic, std::string &text, std::string &why) {
+  int w = pic[0], h = pic[1];
+  std::map<int, char> chars;
+  for (int k = 0; k < w * h; k++) chars[pic[2 + k]] = 0;
+  size_t next = 0;
+  for (auto &[colour, c] : chars) {
+    if (colour == 0) {
+      c = '.';
+      continue;
     }
-    text.clear();
-    for (auto &[colour, c] : chars)
-        text += std::string("legend ") + c + " " + std::to_string(colour) + "\n";
-    text += "pixels\n";
-    for (int y = 0; y < h; y++) {
-        for (int x = 0; x < w; x++)
-            text += chars[pic[2 + y * w + x]];
-        text += "\n";
+    if (next >= sizeof legend_chars - 1) {
+      why = "the picture has " + std::to_string(chars.size()) + " colours, more than a source can name";
+      return false;
     }
-    return true;
+    c = legend_chars[next++];
+  }
+  text.clear();
+  for (auto &[colour, c] : chars) text += std::string("legend ") + c + " " + std::to_string(colour) + "\n";
+  text += "pixels\n";
+  for (int y = 0; y < h; y++) {
+    for (int x = 0; x < w; x++) text += chars[pic[2 + y * w + x]];
+    text += "\n";
+  }
+  return true;
 }

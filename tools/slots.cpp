@@ -3,7 +3,8 @@
 
 #include <cctype>
 
-#define PIC(name, cap, w, h, what) {name, slotkind::picfile, cap, w, h, false, what}
+#define PIC(name, cap, w, h, what)                                                                           \
+  { name, slotkind::picfile, cap, w, h, false, what }
 
 // Where a picture is loaded into several buffers, the smallest one counts: the help pages load the
 // pad, a ball, three bricks, the capsules and the shot into their 200-byte picture buffer as well.
@@ -68,18 +69,14 @@ const slotclass slots[] = {
 };
 const int numslots = sizeof slots / sizeof slots[0];
 
-std::string lower(std::string s)
-{
-    for (char &c : s)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
+std::string lower(std::string s) {
+  for (char &c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
 }
 
-const slotclass *find_slot(const std::string &name)
-{
-    std::string l = lower(name);
-    for (int i = 0; i < numslots; i++)
-        if (lower(slots[i].name) == l)
-            return &slots[i];
-    return nullptr;
+const slotclass *find_slot(const std::string &name) {
+  std::string l = lower(name);
+  for (int i = 0; i < numslots; i++)
+    if (lower(slots[i].name) == l) return &slots[i];
+  return nullptr;
 }

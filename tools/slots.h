@@ -10,12 +10,12 @@ enum class slotkind { picfile, fontfile, levelfile };
 // (the picture may hold capacity - 2 pixels); `width`/`height`, when not 0, are the only size that fits
 // the game's geometry. For a font they are the cell size (exact, or at most with `at_most`).
 struct slotclass {
-    const char *name;
-    slotkind kind;
-    int capacity;
-    int width, height;
-    bool at_most;
-    const char *what;
+  const char *name;
+  slotkind kind;
+  int capacity;
+  int width, height;
+  bool at_most;
+  const char *what;
 };
 
 extern const slotclass slots[];

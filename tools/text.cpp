@@ -7,34 +7,29 @@
 #include <fstream>
 #include <sstream>
 
-std::vector<std::string> split_lines(const std::string &text)
-{
-    std::vector<std::string> lines;
-    std::string cur;
-    for (char c : text) {
-        if (c == '\n') {
-            if (!cur.empty() && cur.back() == '\r')
-                cur.pop_back();
-            lines.push_back(cur);
-            cur.clear();
-        } else {
-            cur += c;
-        }
+std::vector<std::string> split_lines(const std::string &text) {
+  std::vector<std::string> lines;
+  std::string cur;
+  for (char c : text) {
+    if (c == '\n') {
+      if (!cur.empty() && cur.back() == '\r') cur.pop_back();
+      lines.push_back(cur);
+      cur.clear();
+    } else {
+      cur += c;
     }
-    if (!cur.empty()) {
-        if (cur.back() == '\r')
-            cur.pop_back();
-        lines.push_back(cur);
-    }
-    return lines;
+  }
+  if (!cur.empty()) {
+    if (cur.back() == '\r') cur.pop_back();
+    lines.push_back(cur);
+  }
+  return lines;
 }
 
-std::string rstrip(const std::string &s)
-{
-    size_t n = s.size();
-    while (n > 0 && (s[n - 1] == ' ' || s[n - 1] == '\t' || s[n - 1] == '\r'))
-        n--;
-    return s.substr(0, n);
+std::string rstrip(const std::string &s) {
+  size_t n = s.size();
+  while (n > 0 && (s[n - 1] == ' ' || s[n - 1] == '\t' || s[n - 1] == '\r')) n--;
+  return s.substr(0, n);
 }
 
 // Every character that words() skips counts as blank here too: a line of only a form feed, or a
@@ -42,94 +37,80 @@ std::string rstrip(const std::string &s)
 // the readers would take the first word of nothing.
 static const char blanks[] = " \t\n\v\f\r";
 
-bool blank(const std::string &s) { return s.find_first_not_of(blanks) == std::string::npos; }
-
-bool comment(const std::string &s)
-{
-    size_t i = s.find_first_not_of(blanks);
-    return i != std::string::npos && s[i] == '#';
+bool blank(const std::string &s) {
+  return s.find_first_not_of(blanks) == std::string::npos;
 }
 
-std::vector<std::string> words(const std::string &s)
-{
-    std::vector<std::string> out;
-    std::istringstream in(s);
-    std::string w;
-    while (in >> w) {
-        if (w[0] == '#')
-            break;
-        out.push_back(w);
-    }
-    return out;
+bool comment(const std::string &s) {
+  size_t i = s.find_first_not_of(blanks);
+  return i != std::string::npos && s[i] == '#';
 }
 
-bool number(const std::string &s, long &value)
-{
-    if (s.empty())
-        return false;
-    errno = 0;
-    char *end = nullptr;
-    bool hex = s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X');
-    if (!hex && !(std::isdigit(static_cast<unsigned char>(s[0])) || s[0] == '-'))
-        return false;
-    value = std::strtol(s.c_str(), &end, hex ? 16 : 10);
-    return errno == 0 && end && *end == '\0';
+std::vector<std::string> words(const std::string &s) {
+  std::vector<std::string> out;
+  std::istringstream in(s);
+  std::string w;
+  while (in >> w) {
+    if (w[0] == '#') break;
+    out.push_back(w);
+  }
+  return out;
 }
 
-std::string at(const std::string &file, int line, const std::string &what)
-{
-    if (line > 0)
-        return file + ":" + std::to_string(line) + ": " + what;
-    return file + ": " + what;
+bool number(const std::string &s, long &value) {
+  if (s.empty()) return false;
+  errno = 0;
+  char *end = nullptr;
+  bool hex = s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X');
+  if (!hex && !(std::isdigit(static_cast<unsigned char>(s[0])) || s[0] == '-')) return false;
+  value = std::strtol(s.c_str(), &end, hex ? 16 : 10);
+  return errno == 0 && end && *end == '\0';
 }
 
-bool read_file(const std::string &path, std::string &text, std::string &why)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        why = path + ": cannot be read";
-        return false;
-    }
-    std::ostringstream s;
-    s << in.rdbuf();
-    text = s.str();
-    return true;
+std::string at(const std::string &file, int line, const std::string &what) {
+  if (line > 0) return file + ":" + std::to_string(line) + ": " + what;
+  return file + ": " + what;
 }
 
-bool write_file(const std::string &path, const std::string &text, std::string &why)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    if (!out) {
-        why = path + ": cannot be written";
-        return false;
-    }
-    return true;
+bool read_file(const std::string &path, std::string &text, std::string &why) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    why = path + ": cannot be read";
+    return false;
+  }
+  std::ostringstream s;
+  s << in.rdbuf();
+  text = s.str();
+  return true;
 }
 
-std::string base_name(const std::string &path)
-{
-    size_t i = path.find_last_of('/');
-    return i == std::string::npos ? path : path.substr(i + 1);
+bool write_file(const std::string &path, const std::string &text, std::string &why) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+  out.close();
+  if (!out) {
+    why = path + ": cannot be written";
+    return false;
+  }
+  return true;
 }
 
-std::string dir_name(const std::string &path)
-{
-    size_t i = path.find_last_of('/');
-    if (i == std::string::npos)
-        return ".";
-    if (i == 0)
-        return "/";
-    return path.substr(0, i);
+std::string base_name(const std::string &path) {
+  size_t i = path.find_last_of('/');
+  return i == std::string::npos ? path : path.substr(i + 1);
 }
 
-void error(diagclass &d, const std::string &file, int line, const std::string &what)
-{
-    d.errors.push_back(at(file, line, "error: " + what));
+std::string dir_name(const std::string &path) {
+  size_t i = path.find_last_of('/');
+  if (i == std::string::npos) return ".";
+  if (i == 0) return "/";
+  return path.substr(0, i);
 }
 
-void warning(diagclass &d, const std::string &file, int line, const std::string &what)
-{
-    d.warnings.push_back(at(file, line, "warning: " + what));
+void error(diagclass &d, const std::string &file, int line, const std::string &what) {
+  d.errors.push_back(at(file, line, "error: " + what));
+}
+
+void warning(diagclass &d, const std::string &file, int line, const std::string &what) {
+  d.warnings.push_back(at(file, line, "warning: " + what));
 }

@@ -29,8 +29,8 @@ std::string dir_name(const std::string &path);
 
 // Messages of one run; compiling goes on after an error so that one run shows many.
 struct diagclass {
-    std::vector<std::string> errors;
-    std::vector<std::string> warnings;
+  std::vector<std::string> errors;
+  std::vector<std::string> warnings;
 };
 void error(diagclass &d, const std::string &file, int line, const std::string &what);
 void warning(diagclass &d, const std::string &file, int line, const std::string &what);

@@ -17,9 +17,10 @@ constexpr int play = 100;
 // Keys that do nothing during play (no Esc, Tab, pause, K, Ctrl+K or Alt+K), nor at the continue
 // prompt (no Y or N): letters, digits, punctuation, control codes, the cursor and function keys,
 // Alt with other letters, and codes above 127.
-const char *const idle_keys = "\"abcdefghijlmoqrstuvwxz0123456789-=[];',./`\" 1 2 3 4 5 6 7 8 10 12 13 127 128 200 "
-                              "255 up down left right home end pgup pgdn ins del f1 f5 f10 alt-a alt-x alt-1 "
-                              "0 0 0 255 backspace";
+const char *const idle_keys =
+    "\"abcdefghijlmoqrstuvwxz0123456789-=[];',./`\" 1 2 3 4 5 6 7 8 10 12 13 127 128 200 "
+    "255 up down left right home end pgup pgdn ins del f1 f5 f10 alt-a alt-x alt-1 "
+    "0 0 0 255 backspace";
 
 // A table of ten scores no game here reaches, so that no name box comes up after a game.
 std::string full_table() {
@@ -28,7 +29,9 @@ std::string full_table() {
   return t;
 }
 
-std::string line(int tick, const std::string &event) { return std::to_string(tick) + " " + event + "\n"; }
+std::string line(int tick, const std::string &event) {
+  return std::to_string(tick) + " " + event + "\n";
+}
 
 // The run ended by itself with status 0 and nothing but the runner's own words on stderr.
 void clean(const run_result &r) {
@@ -79,7 +82,8 @@ TEST(hardening_flood, keys_and_motion_during_play_and_a_pause) {
     if (t % 10 == 0) s += line(t, "move -32768 0") + line(t, "move -32768 0") + line(t, "move -32768 0");
   }
   s += line(play + 3030, "state end.txt") + leave(play + 3040);
-  run_result r = run_script(s, {.args = {"--max-ticks", "10000"}, .hscr = full_table(), .cwd_data = TIPTOO_DATA_DIR});
+  run_result r =
+      run_script(s, {.args = {"--max-ticks", "10000"}, .hscr = full_table(), .cwd_data = TIPTOO_DATA_DIR});
   clean(r);
   sane(r, "end.txt");
   EXPECT_EQ(value(r, "end.txt", "quitting"), 0);
@@ -134,12 +138,15 @@ TEST(hardening_flood, the_largest_motion_and_every_button_on_the_menu) {
   for (int t = play; t < play + 200; t++) {
     s += line(t, t % 3 == 0 ? "move 32767 32767" : t % 3 == 1 ? "move -32768 -32768" : "move 32767 -32768");
     // Readings beyond the counters' range pile up within one tick: they must stop at it, not wrap.
-    if (t % 10 == 0) s += line(t, "move 32767 32767") + line(t, "move 32767 32767") + line(t, "move 32767 32767");
+    if (t % 10 == 0)
+      s += line(t, "move 32767 32767") + line(t, "move 32767 32767") + line(t, "move 32767 32767");
     s += line(t, "moveto 160 100");
   }
   s += line(play + 200, "press left") + line(play + 200, "press right") + line(play + 200, "press middle");
-  s += line(play + 260, "release left") + line(play + 260, "release right") + line(play + 260, "release middle");
+  s += line(play + 260, "release left") + line(play + 260, "release right") +
+       line(play + 260, "release middle");
   s += line(play + 300, "key esc") + line(play + 360, "key esc") + line(play + 420, "quit");
-  run_result r = run_script(s, {.args = {"--max-ticks", "10000"}, .hscr = full_table(), .cwd_data = TIPTOO_DATA_DIR});
+  run_result r =
+      run_script(s, {.args = {"--max-ticks", "10000"}, .hscr = full_table(), .cwd_data = TIPTOO_DATA_DIR});
   clean(r);
 }

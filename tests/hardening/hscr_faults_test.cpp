@@ -185,6 +185,6 @@ TEST(hscr_faults, killed_while_saving_leaves_one_table_whole) {
   }
   EXPECT_GT(saw_old, 0);
   EXPECT_GT(saw_new, 0);
-  std::printf("killed while saving: the old table %d times, the new one %d, %d temporary files left\n", saw_old,
-              saw_new, temps);
+  std::printf("killed while saving: the old table %d times, the new one %d, %d temporary files left\n",
+              saw_old, saw_new, temps);
 }

@@ -54,21 +54,21 @@ long heap_in_use() {
 }
 
 struct soakstate {
-  uint32_t first = 0;        // the tick the run started at
-  uint32_t target = 0;       // the tick to stop at
-  uint32_t lasttick = 0;     // the tick the bot last acted on
-  uint32_t levelstart = 0;   // the tick the current level started at
-  int16_t level = -1;        // the level the bot saw last
-  uint32_t lastscore = 0;    // the score at the bot's last look, within one game
-  bool held = false;         // the left button is down
-  bool stopping = false;     // Esc typed: the run is over
-  int levelsseen = 0;        // levels started
-  int tabs = 0;              // levels ended by Tab
-  int maxlevel = -1;         // the highest level played
-  long rss_warm = 0;         // VmRSS (kB) after the first tenth of the run
-  long heap_warm = 0;        // heap in use (bytes) then
-  long heap_peak = 0;        // and the most it held at any look after that
-  std::string fault;         // the first state that was not sane
+  uint32_t first = 0;      // the tick the run started at
+  uint32_t target = 0;     // the tick to stop at
+  uint32_t lasttick = 0;   // the tick the bot last acted on
+  uint32_t levelstart = 0; // the tick the current level started at
+  int16_t level = -1;      // the level the bot saw last
+  uint32_t lastscore = 0;  // the score at the bot's last look, within one game
+  bool held = false;       // the left button is down
+  bool stopping = false;   // Esc typed: the run is over
+  int levelsseen = 0;      // levels started
+  int tabs = 0;            // levels ended by Tab
+  int maxlevel = -1;       // the highest level played
+  long rss_warm = 0;       // VmRSS (kB) after the first tenth of the run
+  long heap_warm = 0;      // heap in use (bytes) then
+  long heap_peak = 0;      // and the most it held at any look after that
+  std::string fault;       // the first state that was not sane
 };
 soakstate soak;
 
@@ -119,8 +119,8 @@ void bot() {
     unsigned char palette[256][3];
     pc_host_palette_rgb(palette);
     std::string why;
-    png_write(std::string(shots) + "/soak-" + std::to_string(soak.lasttick - soak.first) + ".png", vga_memory, 320,
-              200, palette, why);
+    png_write(std::string(shots) + "/soak-" + std::to_string(soak.lasttick - soak.first) + ".png", vga_memory,
+              320, 200, palette, why);
   }
   if (soak.lasttick >= soak.target) {
     soak.stopping = true;
@@ -159,7 +159,9 @@ void bot_poll() {
   headless->poll();
   if (pc_host_ticks() != soak.lasttick) bot();
 }
-void bot_wait(int64_t ns) { headless->wait_ns(ns); }
+void bot_wait(int64_t ns) {
+  headless->wait_ns(ns);
+}
 
 } // namespace
 
@@ -205,11 +207,12 @@ TEST(hardening_soak, bot_plays_every_level_and_the_state_stays_sane) {
   pc_setdir(before);
 
   const long rss_end = status_kb("VmRSS"), hwm = status_kb("VmHWM");
-  std::printf("soak: %u ticks in %.1f s (%.0f ticks a second), %d games, %d level starts, levels 1 to %d "
-              "reached, %d ended by Tab; heap in use %ld bytes after a tenth, at most %ld after; VmRSS %ld kB after "
-              "a tenth, %ld kB at the end, VmHWM %ld kB\n",
-              ticks, seconds, ticks / seconds, games, soak.levelsseen, soak.maxlevel + 1, soak.tabs,
-              soak.heap_warm, soak.heap_peak, soak.rss_warm, rss_end, hwm);
+  std::printf(
+      "soak: %u ticks in %.1f s (%.0f ticks a second), %d games, %d level starts, levels 1 to %d "
+      "reached, %d ended by Tab; heap in use %ld bytes after a tenth, at most %ld after; VmRSS %ld kB after "
+      "a tenth, %ld kB at the end, VmHWM %ld kB\n",
+      ticks, seconds, ticks / seconds, games, soak.levelsseen, soak.maxlevel + 1, soak.tabs, soak.heap_warm,
+      soak.heap_peak, soak.rss_warm, rss_end, hwm);
   EXPECT_EQ(soak.fault, "");
   EXPECT_GE(ticks, length);
   // Every level was played (a run long enough to get round them: Tab ends each within tab_after).

@@ -137,9 +137,9 @@ TEST_F(DataFiles, FoldersFollowWhereLevelsDatIs) {
 TEST(InstalledProgram, ReadsTheDataInstalledBesideIt) {
   std::string root = make_temp_dir();
   std::string prefix = root + "/prefix", elsewhere = root + "/elsewhere";
-  std::string setup = "mkdir -p '" + prefix + "/bin' '" + prefix + "/share/tiptoo' '" + elsewhere + "' && cp '" +
-                      TIPTOO_EXE + "' '" + prefix + "/bin/' && cp -r '" + TIPTOO_DATA_DIR + "'/. '" + prefix +
-                      "/share/tiptoo' && rm -f '" + prefix + "/share/tiptoo/hscr.dat'";
+  std::string setup = "mkdir -p '" + prefix + "/bin' '" + prefix + "/share/tiptoo' '" + elsewhere +
+                      "' && cp '" + TIPTOO_EXE + "' '" + prefix + "/bin/' && cp -r '" + TIPTOO_DATA_DIR +
+                      "'/. '" + prefix + "/share/tiptoo' && rm -f '" + prefix + "/share/tiptoo/hscr.dat'";
   ASSERT_EQ(std::system(setup.c_str()), 0);
   touch(elsewhere + "/s.txt", "1 quit\n");
   std::string run = "cd '" + elsewhere + "' && TIPTOO_SAVE_DIR='" + root + "/save' '" + prefix +

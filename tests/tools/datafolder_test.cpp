@@ -8,101 +8,94 @@ using namespace assets_test;
 
 namespace {
 
-std::string lower(std::string s)
-{
-    for (char &c : s)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
+std::string lower(std::string s) {
+  for (char &c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
 }
 
 // The file in the data folder, its name matched without regard to case as the program does.
-bool find(const std::string &name, bytes &out)
-{
-    std::error_code ec;
-    for (const auto &e : std::filesystem::directory_iterator(TIPTOO_DATA_DIR, ec))
-        if (lower(e.path().filename().string()) == lower(name)) {
-            std::ifstream in(e.path(), std::ios::binary);
-            out.assign(std::istreambuf_iterator<char>(in), {});
-            return true;
-        }
-    return false;
+bool find(const std::string &name, bytes &out) {
+  std::error_code ec;
+  for (const auto &e : std::filesystem::directory_iterator(TIPTOO_DATA_DIR, ec))
+    if (lower(e.path().filename().string()) == lower(name)) {
+      std::ifstream in(e.path(), std::ios::binary);
+      out.assign(std::istreambuf_iterator<char>(in), {});
+      return true;
+    }
+  return false;
 }
 
-TEST(data_folder, every_picture_the_program_reads_fits_its_buffer)
-{
-    // The smallest buffer each picture is loaded into (the help pages use 200 bytes for theirs).
-    std::vector<std::pair<std::string, int>> pictures = {
-        {"shot.pic", 42}, {"pointer.pic", 122}, {"left.pic", 220}, {"right.pic", 220}, {"done.pic", 220},
-        {"underhlp.pic", 200}, {"pad1.pic", 162}, {"pad2.pic", 162}};
-    for (int i = 1; i <= 6; i++) {
-        pictures.push_back({"ball" + std::to_string(i) + ".pic", 83});
-        pictures.push_back({"letter" + std::to_string(i) + ".pic", 630});
-    }
-    for (int i = 1; i <= 8; i++) {
-        pictures.push_back({"brick" + std::to_string(i) + ".pic", 98});
-        pictures.push_back({"pill" + std::to_string(i) + ".pic", 98});
-    }
-    for (int i = 1; i <= 15; i++)
-        pictures.push_back({"BACKG" + std::to_string(i) + ".PIC", 4000});
-    for (const auto &[name, capacity] : pictures) {
-        bytes b;
-        if (!find(name, b)) {
-            ADD_FAILURE() << name << " is missing from " << TIPTOO_DATA_DIR;
-            continue;
-        }
-        ASSERT_GE(b.size(), 2u) << name;
-        size_t want = 2 + b[0] * b[1];
-        EXPECT_EQ(b.size(), want) << name << ": a " << int(b[0]) << " x " << int(b[1]) << " picture";
-        EXPECT_LE(want, static_cast<size_t>(capacity)) << name << " does not fit its buffer";
-        EXPECT_TRUE(b[0] > 0 && b[1] > 0) << name << " is empty";
-    }
-    // The gun pad replaces the plain one in place: both the same size.
-    bytes pad1, pad2;
-    if (find("pad1.pic", pad1) && find("pad2.pic", pad2) && pad1.size() >= 2 && pad2.size() >= 2) {
-        EXPECT_TRUE(pad1[0] == pad2[0] && pad1[1] == pad2[1]) << "pad1.pic and pad2.pic differ in size";
-    }
-}
-
-TEST(data_folder, every_font_is_whole_and_its_cells_fit_the_screens)
-{
-    const struct {
-        const char *name;
-        int w, h;  // exact, or the most for the handwriting font
-        bool at_most;
-    } fonts[] = {{"11X12.BLF", 11, 12, false}, {"6X6.BLF", 6, 6, false}, {"SCRIB.BLF", 12, 15, true}};
-    for (const auto &f : fonts) {
-        bytes b;
-        if (!find(f.name, b)) {
-            ADD_FAILURE() << f.name << " is missing from " << TIPTOO_DATA_DIR;
-            continue;
-        }
-        ASSERT_GE(b.size(), 2u) << f.name;
-        EXPECT_EQ(b.size(), 2u + 32 * b[0] * b[1] + 1) << f.name;
-        if (f.at_most)
-            EXPECT_TRUE(b[0] <= f.w && b[1] <= f.h) << f.name << ": the score table's 25 x 13 cells must fit";
-        else
-            EXPECT_TRUE(b[0] == f.w && b[1] == f.h) << f.name;
-    }
-}
-
-TEST(data_folder, the_level_file_holds_its_levels_and_nothing_else)
-{
+TEST(data_folder, every_picture_the_program_reads_fits_its_buffer) {
+  // The smallest buffer each picture is loaded into (the help pages use 200 bytes for theirs).
+  std::vector<std::pair<std::string, int>> pictures = {
+      {"shot.pic", 42},  {"pointer.pic", 122},  {"left.pic", 220}, {"right.pic", 220},
+      {"done.pic", 220}, {"underhlp.pic", 200}, {"pad1.pic", 162}, {"pad2.pic", 162}};
+  for (int i = 1; i <= 6; i++) {
+    pictures.push_back({"ball" + std::to_string(i) + ".pic", 83});
+    pictures.push_back({"letter" + std::to_string(i) + ".pic", 630});
+  }
+  for (int i = 1; i <= 8; i++) {
+    pictures.push_back({"brick" + std::to_string(i) + ".pic", 98});
+    pictures.push_back({"pill" + std::to_string(i) + ".pic", 98});
+  }
+  for (int i = 1; i <= 15; i++) pictures.push_back({"BACKG" + std::to_string(i) + ".PIC", 4000});
+  for (const auto &[name, capacity] : pictures) {
     bytes b;
-    ASSERT_TRUE(find("LEVELS.DAT", b)) << "LEVELS.DAT is missing from " << TIPTOO_DATA_DIR;
-    ASSERT_FALSE(b.empty());
-    EXPECT_GE(b[0], 32);
-    EXPECT_LE(b[0], 127);
-    size_t p = 1;
-    for (int n = 0; n < b[0]; n++) {
-        ASSERT_LE(p + 2, b.size()) << "level " << n + 1;
-        EXPECT_LE(b[p], 200) << "level " << n + 1;
-        EXPECT_GE(b[p + 1], 1) << "level " << n + 1;
-        p += 2 + 3 * b[p];
+    if (!find(name, b)) {
+      ADD_FAILURE() << name << " is missing from " << TIPTOO_DATA_DIR;
+      continue;
     }
-    EXPECT_EQ(p, b.size());
-    // And the compiler's own check agrees, linter included.
-    ran r = assets({"check", TIPTOO_DATA_DIR});
-    EXPECT_EQ(r.status, 0) << r.output;
+    ASSERT_GE(b.size(), 2u) << name;
+    size_t want = 2 + b[0] * b[1];
+    EXPECT_EQ(b.size(), want) << name << ": a " << int(b[0]) << " x " << int(b[1]) << " picture";
+    EXPECT_LE(want, static_cast<size_t>(capacity)) << name << " does not fit its buffer";
+    EXPECT_TRUE(b[0] > 0 && b[1] > 0) << name << " is empty";
+  }
+  // The gun pad replaces the plain one in place: both the same size.
+  bytes pad1, pad2;
+  if (find("pad1.pic", pad1) && find("pad2.pic", pad2) && pad1.size() >= 2 && pad2.size() >= 2) {
+    EXPECT_TRUE(pad1[0] == pad2[0] && pad1[1] == pad2[1]) << "pad1.pic and pad2.pic differ in size";
+  }
 }
 
-}  // namespace
+TEST(data_folder, every_font_is_whole_and_its_cells_fit_the_screens) {
+  const struct {
+    const char *name;
+    int w, h; // exact, or the most for the handwriting font
+    bool at_most;
+  } fonts[] = {{"11X12.BLF", 11, 12, false}, {"6X6.BLF", 6, 6, false}, {"SCRIB.BLF", 12, 15, true}};
+  for (const auto &f : fonts) {
+    bytes b;
+    if (!find(f.name, b)) {
+      ADD_FAILURE() << f.name << " is missing from " << TIPTOO_DATA_DIR;
+      continue;
+    }
+    ASSERT_GE(b.size(), 2u) << f.name;
+    EXPECT_EQ(b.size(), 2u + 32 * b[0] * b[1] + 1) << f.name;
+    if (f.at_most)
+      EXPECT_TRUE(b[0] <= f.w && b[1] <= f.h) << f.name << ": the score table's 25 x 13 cells must fit";
+    else
+      EXPECT_TRUE(b[0] == f.w && b[1] == f.h) << f.name;
+  }
+}
+
+TEST(data_folder, the_level_file_holds_its_levels_and_nothing_else) {
+  bytes b;
+  ASSERT_TRUE(find("LEVELS.DAT", b)) << "LEVELS.DAT is missing from " << TIPTOO_DATA_DIR;
+  ASSERT_FALSE(b.empty());
+  EXPECT_GE(b[0], 32);
+  EXPECT_LE(b[0], 127);
+  size_t p = 1;
+  for (int n = 0; n < b[0]; n++) {
+    ASSERT_LE(p + 2, b.size()) << "level " << n + 1;
+    EXPECT_LE(b[p], 200) << "level " << n + 1;
+    EXPECT_GE(b[p + 1], 1) << "level " << n + 1;
+    p += 2 + 3 * b[p];
+  }
+  EXPECT_EQ(p, b.size());
+  // And the compiler's own check agrees, linter included.
+  ran r = assets({"check", TIPTOO_DATA_DIR});
+  EXPECT_EQ(r.status, 0) << r.output;
+}
+
+} // namespace

@@ -7,146 +7,154 @@ using namespace assets_test;
 namespace {
 
 struct broken {
-    const char *command;  // compile-picture, compile-font or compile-levels
-    const char *out;      // the data file's name, which picks the slot checked
-    std::string source;
-    int line;          // the line the message names (0: the file only)
-    const char *what;  // a phrase the message holds
+  const char *command; // compile-picture, compile-font or compile-levels
+  const char *out;     // the data file's name, which picks the slot checked
+  std::string source;
+  int line;         // the line the message names (0: the file only)
+  const char *what; // a phrase the message holds
 };
 
-std::string many_levels(int n)
-{
-    std::string t;
-    for (int i = 0; i < n; i++)
-        t += "level\nchance 5\n10 |00..................|\n";
-    return t;
+std::string many_levels(int n) {
+  std::string t;
+  for (int i = 0; i < n; i++) t += "level\nchance 5\n10 |00..................|\n";
+  return t;
 }
 
-std::string many_bricks(int rows)
-{
-    std::string t = "level\nchance 5\n";
-    for (int r = 0; r < rows; r++)
-        t += std::to_string(2 * r) + " |00000000000000000000|\n";
-    return t;
+std::string many_bricks(int rows) {
+  std::string t = "level\nchance 5\n";
+  for (int r = 0; r < rows; r++) t += std::to_string(2 * r) + " |00000000000000000000|\n";
+  return t;
 }
 
 const std::string tiny = "legend . 0\nlegend x 4\npixels\n";
 
-TEST(asset_errors, each_kind_is_reported_with_its_line)
-{
-    const broken cases[] = {
-        // pictures
-        {"compile-picture", "shot.pic", tiny + ".x.\n.y.\n", 5, "unknown legend character 'y' in column 2"},
-        {"compile-picture", "shot.pic", tiny + ".x.\n.x\n.x.\n", 5, "row of wrong length: 2 characters"},
-        {"compile-picture", "shot.pic", tiny + "xxxxxxx\nxxxxxxx\nxxxxxxx\nxxxxxxx\nxxxxxxx\nxxxxxxx\n", 3,
-         "picture larger than its slot: 7 x 6 = 42 pixels"},
-        {"compile-picture", "ball1.pic", tiny + "xxxx\nxxxx\nxxxx\nxxxx\n", 3, "must be 5 x 5, not 4 x 4"},
-        {"compile-picture", "shot.pic", "legend . 0\nlegend . 3\npixels\n..\n", 2, "given twice (first at line 1)"},
-        {"compile-picture", "shot.pic", "legend # 3\npixels\n##\n", 1, "'#' is not allowed"},
-        {"compile-picture", "shot.pic", "legend x 300\npixels\nxx\n", 1, "palette index 300 is outside 0 to 255"},
-        {"compile-picture", "shot.pic", tiny + "xx\n\nxx\n", 6, "nothing may follow the picture's rows"},
-        {"compile-picture", "shot.pic", "legend x 1\nxx\n", 2, "expected \"legend"},
-        // fonts
-        {"compile-font", "TEST.BLF", "font 3 2\nchar 65\n#.#\n#.\n", 4, "glyph of wrong size: row of 2 characters"},
-        {"compile-font", "TEST.BLF", "font 3 2\nchar 65\n#.#\n\nchar 66\n###\n###\n", 2,
-         "glyph of wrong size: character 65 has 1 rows"},
-        {"compile-font", "TEST.BLF", "font 3 2\nchar 65\n#.#\n###\n.#.\n", 5, "has more than 2 rows"},
-        {"compile-font", "TEST.BLF", "font 3 2\nchar 65\n#.#\n###\n# second A\nchar 65\n###\n###\n", 6,
-         "character 65 is listed twice (first at line 2)"},
-        {"compile-font", "TEST.BLF", "font 3 2\nchar 65\n#x#\n###\n", 3, "only '#' (ink) and '.'"},
-        {"compile-font", "TEST.BLF", "char 65\n###\n###\n", 1, "must come before the first character"},
-        {"compile-font", "6X6.BLF", "font 3 2\nchar 65\n###\n###\n", 0, "needs cells of 6 x 6, not 3 x 2"},
-        // levels
-        {"compile-levels", "LEVELS.DAT", "level\nchance 5\n4 |..................00.|\n", 3, "row of wrong length: 21 cells"},
-        {"compile-levels", "LEVELS.DAT", "level\nchance 5\n4 |...................0|\n", 3, "brick outside the playfield"},
-        {"compile-levels", "LEVELS.DAT", "level\nchance 5\nbrick 19 4 0\n", 3, "brick outside the playfield at column 19"},
-        {"compile-levels", "LEVELS.DAT", "level\nchance 5\nbrick 0 52 0\n", 3, "brick outside the playfield"},
-        {"compile-levels", "LEVELS.DAT", "level\nchance 5\n38 |00..................|\n", 3, "brick too low"},
-        {"compile-levels", "LEVELS.DAT", "level\nchance 5\n4 |0000................|\n5 |.00.................|\n", 4,
-         "overlapping bricks: the brick at column 1, row 5 overlaps the one at column 0, row 4 (line 3)"},
-        {"compile-levels", "LEVELS.DAT", "level\nchance 5\n4 |00..................|\nbrick 0 4 3\n", 4, "overlapping bricks"},
-        {"compile-levels", "LEVELS.DAT", many_bricks(21), 1, "has 210 bricks, more than 200"},
-        {"compile-levels", "LEVELS.DAT", "level\nchance 0\n4 |00..................|\n", 2, "capsule chance outside 1 to 255"},
-        {"compile-levels", "LEVELS.DAT", "level\nchance 256\n4 |00..................|\n", 2, "capsule chance outside 1 to 255"},
-        {"compile-levels", "LEVELS.DAT", "level\n4 |00..................|\n", 1, "has no \"chance\" line"},
-        {"compile-levels", "LEVELS.DAT", "level\nchance 5\nbrick 0 4 10\n", 3, "brick type 10 above 9"},
-        {"compile-levels", "LEVELS.DAT", "level\nchance 5\n4 |..aa................|\n", 3, "unknown brick type 'a'"},
-        {"compile-levels", "LEVELS.DAT", "level\nchance 5\n4 |..01................|\n", 3, "half a brick in cell 2"},
-        {"compile-levels", "LEVELS.DAT", "level\nchance 5\n6 |00..................|\n4 |..00................|\n", 4,
-         "row 4 comes after row 6"},
-        {"compile-levels", "LEVELS.DAT", "level\nchance 5\n4 |66..................|\n", 1, "nothing to break"},
-        {"compile-levels", "LEVELS.DAT", many_levels(128), 3 * 127 + 1, "more than 127 levels (128)"},
-        {"compile-levels", "LEVELS.DAT", "chance 5\n", 1, "expected \"level\""},
-    };
-    for (const broken &c : cases) {
-        scratch s;
-        std::string src = s.write("src.txt", c.source);
-        ran r = assets({c.command, src, s.at(c.out)});
-        std::string where = c.line ? src + ":" + std::to_string(c.line) + ": " : src + ": ";
-        EXPECT_EQ(r.status, 1) << c.what;
-        EXPECT_NE(r.output.find(where), std::string::npos) << "wanted " << where << "\n" << r.output;
-        EXPECT_NE(r.output.find(c.what), std::string::npos) << "wanted " << c.what << "\n" << r.output;
-        EXPECT_FALSE(std::filesystem::exists(s.at(c.out))) << c.what;  // nothing half-made is left behind
-    }
+TEST(asset_errors, each_kind_is_reported_with_its_line) {
+  const broken cases[] = {
+      // pictures
+      {"compile-picture", "shot.pic", tiny + ".x.\n.y.\n", 5, "unknown legend character 'y' in column 2"},
+      {"compile-picture", "shot.pic", tiny + ".x.\n.x\n.x.\n", 5, "row of wrong length: 2 characters"},
+      {"compile-picture", "shot.pic", tiny + "xxxxxxx\nxxxxxxx\nxxxxxxx\nxxxxxxx\nxxxxxxx\nxxxxxxx\n", 3,
+       "picture larger than its slot: 7 x 6 = 42 pixels"},
+      {"compile-picture", "ball1.pic", tiny + "xxxx\nxxxx\nxxxx\nxxxx\n", 3, "must be 5 x 5, not 4 x 4"},
+      {"compile-picture", "shot.pic", "legend . 0\nlegend . 3\npixels\n..\n", 2,
+       "given twice (first at line 1)"},
+      {"compile-picture", "shot.pic", "legend # 3\npixels\n##\n", 1, "'#' is not allowed"},
+      {"compile-picture", "shot.pic", "legend x 300\npixels\nxx\n", 1,
+       "palette index 300 is outside 0 to 255"},
+      {"compile-picture", "shot.pic", tiny + "xx\n\nxx\n", 6, "nothing may follow the picture's rows"},
+      {"compile-picture", "shot.pic", "legend x 1\nxx\n", 2, "expected \"legend"},
+      // fonts
+      {"compile-font", "TEST.BLF", "font 3 2\nchar 65\n#.#\n#.\n", 4,
+       "glyph of wrong size: row of 2 characters"},
+      {"compile-font", "TEST.BLF", "font 3 2\nchar 65\n#.#\n\nchar 66\n###\n###\n", 2,
+       "glyph of wrong size: character 65 has 1 rows"},
+      {"compile-font", "TEST.BLF", "font 3 2\nchar 65\n#.#\n###\n.#.\n", 5, "has more than 2 rows"},
+      {"compile-font", "TEST.BLF", "font 3 2\nchar 65\n#.#\n###\n# second A\nchar 65\n###\n###\n", 6,
+       "character 65 is listed twice (first at line 2)"},
+      {"compile-font", "TEST.BLF", "font 3 2\nchar 65\n#x#\n###\n", 3, "only '#' (ink) and '.'"},
+      {"compile-font", "TEST.BLF", "char 65\n###\n###\n", 1, "must come before the first character"},
+      {"compile-font", "6X6.BLF", "font 3 2\nchar 65\n###\n###\n", 0, "needs cells of 6 x 6, not 3 x 2"},
+      // levels
+      {"compile-levels", "LEVELS.DAT", "level\nchance 5\n4 |..................00.|\n", 3,
+       "row of wrong length: 21 cells"},
+      {"compile-levels", "LEVELS.DAT", "level\nchance 5\n4 |...................0|\n", 3,
+       "brick outside the playfield"},
+      {"compile-levels", "LEVELS.DAT", "level\nchance 5\nbrick 19 4 0\n", 3,
+       "brick outside the playfield at column 19"},
+      {"compile-levels", "LEVELS.DAT", "level\nchance 5\nbrick 0 52 0\n", 3, "brick outside the playfield"},
+      {"compile-levels", "LEVELS.DAT", "level\nchance 5\n38 |00..................|\n", 3, "brick too low"},
+      {"compile-levels", "LEVELS.DAT",
+       "level\nchance 5\n4 |0000................|\n5 |.00.................|\n", 4,
+       "overlapping bricks: the brick at column 1, row 5 overlaps the one at column 0, row 4 (line 3)"},
+      {"compile-levels", "LEVELS.DAT", "level\nchance 5\n4 |00..................|\nbrick 0 4 3\n", 4,
+       "overlapping bricks"},
+      {"compile-levels", "LEVELS.DAT", many_bricks(21), 1, "has 210 bricks, more than 200"},
+      {"compile-levels", "LEVELS.DAT", "level\nchance 0\n4 |00..................|\n", 2,
+       "capsule chance outside 1 to 255"},
+      {"compile-levels", "LEVELS.DAT", "level\nchance 256\n4 |00..................|\n", 2,
+       "capsule chance outside 1 to 255"},
+      {"compile-levels", "LEVELS.DAT", "level\n4 |00..................|\n", 1, "has no \"chance\" line"},
+      {"compile-levels", "LEVELS.DAT", "level\nchance 5\nbrick 0 4 10\n", 3, "brick type 10 above 9"},
+      {"compile-levels", "LEVELS.DAT", "level\nchance 5\n4 |..aa................|\n", 3,
+       "unknown brick type 'a'"},
+      {"compile-levels", "LEVELS.DAT", "level\nchance 5\n4 |..01................|\n", 3,
+       "half a brick in cell 2"},
+      {"compile-levels", "LEVELS.DAT",
+       "level\nchance 5\n6 |00..................|\n4 |..00................|\n", 4, "row 4 comes after row 6"},
+      {"compile-levels", "LEVELS.DAT", "level\nchance 5\n4 |66..................|\n", 1, "nothing to break"},
+      {"compile-levels", "LEVELS.DAT", many_levels(128), 3 * 127 + 1, "more than 127 levels (128)"},
+      {"compile-levels", "LEVELS.DAT", "chance 5\n", 1, "expected \"level\""},
+  };
+  for (const broken &c : cases) {
+    scratch s;
+    std::string src = s.write("src.txt", c.source);
+    ran r = assets({c.command, src, s.at(c.out)});
+    std::string where = c.line ? src + ":" + std::to_string(c.line) + ": " : src + ": ";
+    EXPECT_EQ(r.status, 1) << c.what;
+    EXPECT_NE(r.output.find(where), std::string::npos) << "wanted " << where << "\n" << r.output;
+    EXPECT_NE(r.output.find(c.what), std::string::npos) << "wanted " << c.what << "\n" << r.output;
+    EXPECT_FALSE(std::filesystem::exists(s.at(c.out))) << c.what; // nothing half-made is left behind
+  }
 }
 
-TEST(asset_errors, the_linter_refuses_a_brick_no_ball_can_reach)
-{
-    // A red brick in a box of unbreakable ones; the box with a door, or a breakable brick for a door,
-    // or a gap too narrow for a 5-pixel ball.
-    const std::string box_top = "level\nchance 5\n"
-                                "10 |....666666..........|\n";
-    const std::string side = "12 |....66..66..........|\n"
-                             "14 |....660066..........|\n"
-                             "16 |....66..66..........|\n";
-    struct {
-        const char *bottom;
-        bool finishable;
-    } cases[] = {
-        {"18 |....666666..........|\n", false},
-        {"18 |....66..66..........|\n", true},  // a door one brick wide
-        {"18 |....663366..........|\n", true},  // the door is a brick that breaks
-        {"19 |....66..66..........|\n21 |......66............|\n", false},
-    };
-    for (const auto &c : cases) {
-        scratch s;
-        std::string src = s.write("lv.txt", box_top + side + c.bottom);
-        ran r = assets({"compile-levels", src, s.at("LEVELS.DAT")});
-        if (c.finishable) {
-            EXPECT_EQ(r.status, 0) << c.bottom << r.output;
-        } else {
-            EXPECT_EQ(r.status, 1) << c.bottom;
-            EXPECT_NE(r.output.find(src + ":5: error: level 1 cannot be finished: the brick at column 6, row 14 is "
-                                          "closed in by unbreakable bricks"),
-                      std::string::npos)
-                << r.output;
-        }
+TEST(asset_errors, the_linter_refuses_a_brick_no_ball_can_reach) {
+  // A red brick in a box of unbreakable ones; the box with a door, or a breakable brick for a door,
+  // or a gap too narrow for a 5-pixel ball.
+  const std::string box_top = "level\nchance 5\n"
+                              "10 |....666666..........|\n";
+  const std::string side = "12 |....66..66..........|\n"
+                           "14 |....660066..........|\n"
+                           "16 |....66..66..........|\n";
+  struct {
+    const char *bottom;
+    bool finishable;
+  } cases[] = {
+      {"18 |....666666..........|\n", false},
+      {"18 |....66..66..........|\n", true}, // a door one brick wide
+      {"18 |....663366..........|\n", true}, // the door is a brick that breaks
+      {"19 |....66..66..........|\n21 |......66............|\n", false},
+  };
+  for (const auto &c : cases) {
+    scratch s;
+    std::string src = s.write("lv.txt", box_top + side + c.bottom);
+    ran r = assets({"compile-levels", src, s.at("LEVELS.DAT")});
+    if (c.finishable) {
+      EXPECT_EQ(r.status, 0) << c.bottom << r.output;
+    } else {
+      EXPECT_EQ(r.status, 1) << c.bottom;
+      EXPECT_NE(r.output.find(src + ":5: error: level 1 cannot be finished: the brick at column 6, row 14 is "
+                                    "closed in by unbreakable bricks"),
+                std::string::npos)
+          << r.output;
     }
+  }
 }
 
-TEST(asset_errors, damaged_data_files_are_refused_when_decompiled)
-{
-    const struct {
-        const char *command, *name;
-        bytes file;
-        const char *what;
-    } cases[] = {
-        {"decompile-picture", "a.pic", {5, 5, 1}, "a 5 x 5 picture is 27 bytes, the file has 3"},
-        {"decompile-picture", "a.pic", {1, 1, 7, 7}, "a 1 x 1 picture is 3 bytes, the file has 4"},
-        {"decompile-picture", "a.pic", {9}, "too short for a picture header"},
-        {"decompile-font", "A.BLF", {3, 3}, "a font of 3 x 3 cells is 291 bytes ending in a zero byte; the file has 2"},
-        {"decompile-levels", "L.DAT", {}, "the file is empty"},
-        {"decompile-levels", "L.DAT", {2, 0, 5}, "cut short in level 2 of 2"},
-        {"decompile-levels", "L.DAT", {1, 2, 5, 0, 0, 0}, "cut short in the bricks of level 1"},
-        {"decompile-levels", "L.DAT", {1, 0, 5, 9}, "1 bytes follow the last level"},
-    };
-    for (const auto &c : cases) {
-        scratch s;
-        std::string in = s.write(c.name, c.file);
-        ran r = assets({c.command, in, s.at("out.txt")});
-        EXPECT_EQ(r.status, 1) << c.what;
-        EXPECT_NE(r.output.find(in + ": error: " + c.what), std::string::npos) << c.what << "\n" << r.output;
-    }
+TEST(asset_errors, damaged_data_files_are_refused_when_decompiled) {
+  const struct {
+    const char *command, *name;
+    bytes file;
+    const char *what;
+  } cases[] = {
+      {"decompile-picture", "a.pic", {5, 5, 1}, "a 5 x 5 picture is 27 bytes, the file has 3"},
+      {"decompile-picture", "a.pic", {1, 1, 7, 7}, "a 1 x 1 picture is 3 bytes, the file has 4"},
+      {"decompile-picture", "a.pic", {9}, "too short for a picture header"},
+      {"decompile-font",
+       "A.BLF",
+       {3, 3},
+       "a font of 3 x 3 cells is 291 bytes ending in a zero byte; the file has 2"},
+      {"decompile-levels", "L.DAT", {}, "the file is empty"},
+      {"decompile-levels", "L.DAT", {2, 0, 5}, "cut short in level 2 of 2"},
+      {"decompile-levels", "L.DAT", {1, 2, 5, 0, 0, 0}, "cut short in the bricks of level 1"},
+      {"decompile-levels", "L.DAT", {1, 0, 5, 9}, "1 bytes follow the last level"},
+  };
+  for (const auto &c : cases) {
+    scratch s;
+    std::string in = s.write(c.name, c.file);
+    ran r = assets({c.command, in, s.at("out.txt")});
+    EXPECT_EQ(r.status, 1) << c.what;
+    EXPECT_NE(r.output.find(in + ": error: " + c.what), std::string::npos) << c.what << "\n" << r.output;
+  }
 }
 
-}  // namespace
+} // namespace
