@@ -92,6 +92,14 @@ TEST(hardening_flood, keys_and_motion_during_play_and_a_pause) {
 }
 
 // The name box under a flood: printable keys, control codes and high codes, backspaces, then Enter.
+// The table the run saved: one entry, and whole (exactly what writing that table gives).
+void expect_one_whole_entry(const run_result &r, hstable &t) {
+  std::string text = read_text(r.save + "/hscr.dat");
+  parse_high_scores(reinterpret_cast<const unsigned char *>(text.data()), text.size(), t);
+  ASSERT_EQ(t.numscores, 1) << text;
+  EXPECT_EQ(format_high_scores(t), text);
+}
+
 // The name kept is at most 18 printable characters and the table is whole.
 TEST(hardening_flood, the_name_box_takes_thousands_of_keys) {
   std::string s = line(play, "key enter") + line(play + 2, "key esc"); // a game of score 0: a place
@@ -106,10 +114,7 @@ TEST(hardening_flood, the_name_box_takes_thousands_of_keys) {
   run_result r = run_script(s, {.args = {"--max-ticks", "10000"}, .cwd_data = TIPTOO_DATA_DIR});
   clean(r);
   hstable t;
-  std::string text = read_text(r.save + "/hscr.dat");
-  parse_high_scores(reinterpret_cast<const unsigned char *>(text.data()), text.size(), t);
-  ASSERT_EQ(t.numscores, 1) << text;
-  EXPECT_EQ(format_high_scores(t), text); // whole: exactly what writing the table gives
+  expect_one_whole_entry(r, t);
 }
 
 // The same without Esc in the flood, so that the box fills: the name stops at 18 characters, all of
@@ -123,10 +128,7 @@ TEST(hardening_flood, the_name_box_stops_at_its_length) {
   run_result r = run_script(s, {.args = {"--max-ticks", "10000"}, .cwd_data = TIPTOO_DATA_DIR});
   clean(r);
   hstable t;
-  std::string text = read_text(r.save + "/hscr.dat");
-  parse_high_scores(reinterpret_cast<const unsigned char *>(text.data()), text.size(), t);
-  ASSERT_EQ(t.numscores, 1) << text;
-  EXPECT_EQ(format_high_scores(t), text);
+  expect_one_whole_entry(r, t);
   // 15 keystrokes a tick reach the box (the BIOS buffer drops the rest), the last of them a
   // backspace: the box is full after a few ticks and stays so.
   EXPECT_EQ(std::string(t.pname[0]).size(), 18u) << t.pname[0];
