@@ -93,7 +93,7 @@ TEST(hardening_flood, keys_and_motion_during_play_and_a_pause) {
 
 // The name box under a flood: printable keys, control codes and high codes, backspaces, then Enter.
 // The table the run saved: one entry, and whole (exactly what writing that table gives).
-void expect_one_whole_entry(const run_result &r, hstable &t) {
+static void expect_one_whole_entry(const run_result &r, hstable &t) {
   std::string text = read_text(r.save + "/hscr.dat");
   parse_high_scores(reinterpret_cast<const unsigned char *>(text.data()), text.size(), t);
   ASSERT_EQ(t.numscores, 1) << text;
