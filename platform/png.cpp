@@ -61,7 +61,7 @@ static std::vector<unsigned char> zlib_stored(const std::vector<unsigned char> &
 }
 
 bool png_write(const std::string &path, const unsigned char *pixels, int width, int height,
-               const unsigned char palette[256][3], std::string &why) {
+               const unsigned char palette[256][3], std::string &why, int transparent) {
   std::vector<unsigned char> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
   std::vector<unsigned char> header;
   put32(header, static_cast<uint32_t>(width));
@@ -69,6 +69,11 @@ bool png_write(const std::string &path, const unsigned char *pixels, int width, 
   header.insert(header.end(), {8, 3, 0, 0, 0}); // 8-bit, indexed, deflate, no filter set, no interlace
   chunk(out, "IHDR", header);
   chunk(out, "PLTE", std::vector<unsigned char>(&palette[0][0], &palette[0][0] + 768));
+  if (transparent >= 0 && transparent < 256) {
+    std::vector<unsigned char> alpha(256, 255); // one alpha a palette entry
+    alpha[static_cast<size_t>(transparent)] = 0;
+    chunk(out, "tRNS", alpha);
+  }
   std::vector<unsigned char> raw;
   raw.reserve(static_cast<size_t>(height) * (width + 1));
   for (int y = 0; y < height; y++) {

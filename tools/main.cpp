@@ -1,12 +1,13 @@
 // tiptoo-assets: the asset compiler. Turns the text sources in assets/ into the game's data files
-// (PIC pictures, BLF fonts, LEVELS.DAT), turns data files back into sources, checks a data folder and
-// draws contact sheets.
+// (PIC pictures, BLF fonts, LEVELS.DAT) and the desktop icon, turns data files back into sources,
+// checks a data folder and draws contact sheets.
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "tools/compile.h"
+#include "tools/icon.h"
 #include "tools/sheet.h"
 #include "tools/text.h"
 
@@ -19,6 +20,8 @@ static const char usage[] =
     "  decompile-font IN.BLF OUT.txt\n"
     "  decompile-levels IN.DAT OUT.txt\n"
     "  build SRCDIR OUTDIR                  every source under SRCDIR/pictures, fonts, levels\n"
+    "  icon SRC.txt SIZE OUT.png|OUT.h      the icon, SIZE pixels square (a whole multiple of its side),\n"
+    "                                       as a PNG or as the window's RGBA bytes\n"
     "  check DATADIR                        every file the game reads is there and fits its slot\n"
     "  sheet pictures|fonts|levels|all DATADIR OUT [--scale N] [--columns N] [--levels FIRST-LAST]\n"
     "                                       contact sheets as PNG (for 'all', OUT is a folder)\n";
@@ -109,6 +112,14 @@ int main(int argc, char **argv) {
     if (ok)
       std::printf("tiptoo-assets: every file the game reads is in %s and fits its slot\n", a[0].c_str());
     return finish(d, ok);
+  }
+  if (cmd == "icon" && a.size() == 3) {
+    long size = 0;
+    if (!number(a[1], size)) {
+      std::fprintf(stderr, "tiptoo-assets: icon: \"%s\" is not a size in pixels\n", a[1].c_str());
+      return 2;
+    }
+    return finish(d, compile_icon(a[0], static_cast<int>(size), a[2], d));
   }
   if (cmd == "sheet") return sheet(a, d);
   std::fputs(usage, stderr);

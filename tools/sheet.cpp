@@ -14,6 +14,14 @@
 
 namespace fs = std::filesystem;
 
+void palette_rgb8(unsigned char pal[256][3]) {
+  for (int i = 0; i < 256; i++)
+    for (int k = 0; k < 3; k++) {
+      unsigned char v = vga_default_palette[i][k];
+      pal[i][k] = static_cast<unsigned char>((v << 2) | (v >> 4));
+    }
+}
+
 namespace {
 
 // Sheet colours (default palette): the page, the checks under transparent pixels, labels.
@@ -87,11 +95,7 @@ void blit(canvasclass &c, const std::vector<unsigned char> &pic, int x, int y, i
 
 bool save(const canvasclass &c, const std::string &out, diagclass &d) {
   unsigned char pal[256][3];
-  for (int i = 0; i < 256; i++)
-    for (int k = 0; k < 3; k++) {
-      unsigned char v = vga_default_palette[i][k];
-      pal[i][k] = static_cast<unsigned char>((v << 2) | (v >> 4));
-    }
+  palette_rgb8(pal);
   std::string why;
   if (!png_write(out, c.px.data(), c.w, c.h, pal, why)) {
     error(d, out, 0, why);

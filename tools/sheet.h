@@ -12,3 +12,5 @@ bool sheet_fonts(const std::string &datadir, const std::string &out, diagclass &
 // Levels `first` to `last` (1-based, 0 for all), at `scale` times their size, `columns` to a row.
 bool sheet_levels(const std::string &datadir, const std::string &out, int scale, int columns, int first,
                   int last, diagclass &d);
+// The default VGA palette in 8-bit RGB, as a PNG holds it (the DAC's 6-bit values widened).
+void palette_rgb8(unsigned char pal[256][3]);
