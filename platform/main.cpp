@@ -11,11 +11,14 @@
 static const char usage[] =
     "usage: tiptoo [--mouse-speed PERCENT]\n"
     "       tiptoo --headless --script FILE [--max-ticks N]\n"
+    "       tiptoo --version | --help\n"
     "  --mouse-speed PERCENT  mouse sensitivity, 1 to 1000 (default 100)\n"
     "  --headless             no window; time is virtual and runs as fast as it can\n"
     "  --script FILE          the events of a headless run, one a line (\"<tick> <event>\");\n"
     "                         its shots and states are written beside it\n"
-    "  --max-ticks N          stop a headless run after N ticks with status 3 (default 200000)\n";
+    "  --max-ticks N          stop a headless run after N ticks with status 3 (default 200000)\n"
+    "  --version              the version of the game\n"
+    "  -h, --help             this summary\n";
 
 [[noreturn]] static void bad_usage(const std::string &what) {
   std::fprintf(stderr, "tiptoo: %s\n%s", what.c_str(), usage);
@@ -47,6 +50,9 @@ int main(int argc, char **argv) {
       max_ticks = number(a, next, 1, 0x7fffffffL), i++;
     } else if (std::strcmp(a, "--mouse-speed") == 0) {
       mouse_speed = number(a, next, 1, 1000), i++;
+    } else if (std::strcmp(a, "--version") == 0) {
+      std::puts("tiptoo " TIPTOO_VERSION);
+      return 0;
     } else if (std::strcmp(a, "--help") == 0 || std::strcmp(a, "-h") == 0) {
       std::fputs(usage, stdout);
       return 0;

@@ -130,6 +130,7 @@ static void wait_ns(int64_t ns) {
 static bool open_display(const char **why) {
   SDL_SetHint(SDL_HINT_MOUSE_RELATIVE_MODE_WARP, "1"); // motion as the desktop pointer makes it
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  sdl_window_name_for_desktop();
   if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     *why = SDL_GetError();
     return false;

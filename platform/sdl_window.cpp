@@ -5,7 +5,25 @@
 #include <SDL.h>
 #include <algorithm>
 
+#include "window_icon.h" // made by the asset compiler from assets/icon/tiptoo.txt
+
 static SDL_Window *window;
+
+// The desktop matches the window to the game's menu entry by its class (X11) or app id (Wayland),
+// which are the entry's name, and shows the same icon on it. A class the player set wins.
+void sdl_window_name_for_desktop() {
+  SDL_setenv("SDL_VIDEO_X11_WMCLASS", TIPTOO_APP_ID, 0);
+  SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", TIPTOO_APP_ID, 0);
+}
+
+static void show_icon() {
+  SDL_Surface *icon =
+      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<unsigned char *>(window_icon_rgba), window_icon_side,
+                                         window_icon_side, 32, window_icon_side * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!icon) return; // a window without its icon still plays
+  SDL_SetWindowIcon(window, icon);
+  SDL_FreeSurface(icon);
+}
 
 // The largest 4:3 size within nine tenths of the desktop's usable area, so the window and its frame
 // stay clear of panels; never below 320 x 240.
@@ -33,6 +51,7 @@ bool sdl_window_open(const char **why) {
     return false;
   }
   SDL_SetWindowMinimumSize(window, 320, 240);
+  show_icon();
   return true;
 }
 

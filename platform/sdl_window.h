@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+// Names the window's class after the desktop entry; SDL reads it when its video starts.
+void sdl_window_name_for_desktop();
 bool sdl_window_open(const char **why);
 void sdl_window_close();
 bool sdl_window_is_open();
