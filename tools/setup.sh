@@ -12,7 +12,7 @@ installed() {
 
 # fail WHAT: says that WHAT failed and stops the script.
 fail() {
-  echo "${0##*/}: $*" >&2
+  echo "${0#./}: $*" >&2
   exit 1
 }
 
