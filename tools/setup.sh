@@ -50,11 +50,13 @@ need_packages() {
 
 # The packages that building and playing need.
 play_packages=(g++ cmake ninja-build pkg-config libsdl2-dev)
+# And those that CPack needs to make the Debian package and find what it depends on.
+package_packages=(dpkg-dev file)
 # And those that the tests add: GoogleTest, Google Benchmark, a virtual X server and its tools for the
-# window tests, clang with libFuzzer and its sanitizer runtimes for the fuzz targets, the validators
-# of the desktop entry and the AppStream metadata, and dpkg-dev for the Debian package.
+# window tests, clang with libFuzzer and its sanitizer runtimes for the fuzz targets, the checkers of
+# the desktop entry, the AppStream metadata and the man page, and what CPack needs for the Debian package.
 test_packages=(googletest libgtest-dev libbenchmark-dev xvfb xdotool x11-utils clang libfuzzer-14-dev
-               libclang-rt-14-dev desktop-file-utils appstream dpkg-dev)
+               libclang-rt-14-dev desktop-file-utils appstream groff-base "${package_packages[@]}")
 
 # configure SRC DIR [cmake options...]: configures DIR, again only when it is new or an option given
 # differs from what its cache holds. The log is DIR/configure.log, shown when CMake fails.

@@ -106,7 +106,7 @@ window)
   xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (64 x 64)' || bad "the window carries no 64 x 64 icon"
   ;;
 package)
-  need cpack dpkg-deb dpkg-shlibdeps
+  need cpack dpkg-deb dpkg-shlibdeps file
   (cd "$tmp" && cpack --config "$build/CPackConfig.cmake" -G DEB -B "$tmp/deb") >"$tmp/cpack.log" 2>&1 ||
     { cat "$tmp/cpack.log" >&2; echo "FAIL: cpack failed" >&2; exit 1; }
   deb=$(ls "$tmp"/deb/tiptoo_"$version"_*.deb 2>/dev/null | head -n1)
