@@ -14,9 +14,8 @@
 namespace {
 
 const char *const optiontext[numoptions] = {"Play the Game", "High Scores", "Credits", "How to Play", "Exit"};
-const char *const optionkeys[numoptions] = {"\rAaGgPp", "HhSs", "Cc", "/?",
-                                            "\x1b"
-                                            "EeXx"};
+// Esc as an octal escape: a hex one would swallow the E that follows.
+const char *const optionkeys[numoptions] = {"\rAaGgPp", "HhSs", "Cc", "/?", "\033EeXx"};
 // Twenty characters, which the title panel centres.
 const char byline[] = "Keep the ball flying";
 static_assert(sizeof byline == 21);
