@@ -15,6 +15,12 @@ void draw_pad() {
   for (int k = 0; k <= widepad; k++) put(padx + k * (pw - 3), pady, pad[padpic], 4);
 }
 
+void repair_pad(int x1, int y1, int x2, int y2) {
+  int ph = picheight(pad[padpic]);
+  if (x2 < padx || x1 > padx + xpadsize - 1 || y2 < pady || y1 > pady + ph - 1) return;
+  draw_pad();
+}
+
 // The right limit first, so that a pad wider than the playfield ends at 29. Worked out in int: a big
 // jump of the mouse must not wrap the 16-bit padx before it is limited.
 static int16_t limited(int x) {

@@ -7,6 +7,8 @@
 void erase_pad();
 // Draws the pad shape: widepad + 1 copies of pad picture padpic, copy k at padx + k * (pw - 3).
 void draw_pad();
+// Draws the pad again when the rectangle (x1, y1) to (x2, y2) meets it: an erase there cut into it.
+void repair_pad(int x1, int y1, int x2, int y2);
 // Keeps padx within 29 .. 189 - xpadsize; the right limit first, so a too wide pad ends at 29.
 void clamp_padx();
 // Moves the pad by the mouse's sideways motion since the last call and redraws it; sets padmoved.

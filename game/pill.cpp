@@ -158,6 +158,8 @@ void handle_pill() {
     if (touching(pillx, pilly, pic, brick[n].x, brick[n].y, bpic, 1) == 1)
       put(brick[n].x, brick[n].y, bpic, mode_transparent);
   }
+  // And into the pad, once the capsule has sunk into it.
+  repair_pad(pillx, pilly, pillx + picwidth(pic) - 1, pilly + picheight(pic) - 1);
   pilly = static_cast<int16_t>(pilly + 2);
   const int cw = static_cast<int8_t>(pic[0]), ch = static_cast<int8_t>(pic[1]);
   if (pilly < 179 - ch) {
