@@ -8,6 +8,7 @@
 
 #include "game/level.h"
 #include "game/loop.h"
+#include "game/pad.h"
 #include "game/pill.h"
 #include "game/score.h"
 #include "gfx/picture.h"
@@ -174,6 +175,18 @@ bool handle_ball(int l) {
 }
 
 } // namespace
+
+void erase_balls() {
+  const unsigned char *shape = ballpic[0];
+  const int w = picwidth(shape), h = picheight(shape);
+  for (int i = 0; i < numballs; i++)
+    erasepic(static_cast<int16_t>(ball[i].x - 2), static_cast<int16_t>(ball[i].y - 2), shape, backg, 1);
+  for (int i = 0; i < numballs; i++) {
+    const int x = ball[i].x - 2, y = ball[i].y - 2;
+    // A ball sinks into the pad as it lands.
+    repair_pad(x, y, x + w - 1, y + h - 1);
+  }
+}
 
 void handle_balls() {
   for (int l = 0; l < numballs;)

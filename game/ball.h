@@ -18,5 +18,8 @@ void bounce(ballclass &b, int rule);
 // the single-precision angle of the original, sideways part kept when it truncates to 0.
 void pad_bounce(ballclass &b, int padwidth, int speed);
 
+// Erases every ball in play with the shape of ball picture 0, whatever it shows, as the original does;
+// then draws again the pad where that cut into it.
+void erase_balls();
 // Step 9 of a frame: every ball in play, ball 0 first (held, waiting or flying).
 void handle_balls();

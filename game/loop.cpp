@@ -63,9 +63,7 @@ void frame() {
   cycle = static_cast<int16_t>((cycle + 1) % 2);
   if (cycle == 0) animate_background();
   handle_pill();
-  // Every ball is erased with the shape of ball picture 0, whatever it shows, as the original does.
-  for (int i = 0; i < numballs; i++)
-    erasepic(static_cast<int16_t>(ball[i].x - 2), static_cast<int16_t>(ball[i].y - 2), ballpic[0], backg, 1);
+  erase_balls();
   handle_balls();
   if (gotguns != 0 || numshots != 0) {
     handle_shots();

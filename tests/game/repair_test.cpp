@@ -106,4 +106,20 @@ TEST_F(repair_test, a_caught_capsule_leaves_the_pad_whole_at_every_pad_position)
       }
 }
 
+TEST_F(repair_test, a_ball_erased_from_the_pad_leaves_it_whole) {
+  for (const auto &p : pads) {
+    restore();
+    pad_at(80, p.pic, p.wide);
+    const screen want = now();
+    // Every place a ball can be drawn over the pad: landing, held by the magnet, falling past an end.
+    for (int y = pady - 4; y <= 176; y++)
+      for (int x = padx - 3; x <= padx + xpadsize + 3; x++) {
+        draw_ball(x, y);
+        erase_balls();
+        ASSERT_EQ(first_difference(want), "")
+            << "ball at " << x << ", " << y << " on pad " << p.pic << " wide " << p.wide;
+      }
+  }
+}
+
 } // namespace
