@@ -183,8 +183,10 @@ void erase_balls() {
     erasepic(static_cast<int16_t>(ball[i].x - 2), static_cast<int16_t>(ball[i].y - 2), shape, backg, 1);
   for (int i = 0; i < numballs; i++) {
     const int x = ball[i].x - 2, y = ball[i].y - 2;
-    // A ball sinks into the pad as it lands.
+    // A ball sinks into the pad as it lands; a pad bounce beside a side wall may carry it into the frame
+    // for a frame.
     repair_pad(x, y, x + w - 1, y + h - 1);
+    repair_frame(x, y, x + w - 1, y + h - 1);
   }
 }
 

@@ -19,7 +19,7 @@ void bounce(ballclass &b, int rule);
 void pad_bounce(ballclass &b, int padwidth, int speed);
 
 // Erases every ball in play with the shape of ball picture 0, whatever it shows, as the original does;
-// then draws again the pad where that cut into it.
+// then draws again the pad and the frame's rings where that cut into them.
 void erase_balls();
 // Step 9 of a frame: every ball in play, ball 0 first (held, waiting or flying).
 void handle_balls();

@@ -1,6 +1,7 @@
 // The level file and the playfield screen.
 #include "game/level.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "game/score.h"
@@ -154,4 +155,15 @@ void drawscreen(int levelnum) {
   int pw = picwidth(padbuf), ph = picheight(padbuf);
   for (int i = 0; i < lives - 1; i++)
     put(static_cast<int16_t>(32 + i * (pw + 2)), static_cast<int16_t>(181 + ph), padbuf, 4);
+}
+
+void repair_frame(int x1, int y1, int x2, int y2) {
+  // Ring i (0 beside the playfield, 14 outermost) is drawn in colour 30 - i, as drawscreen does. Only
+  // the sides and the top: no ball goes below row 178, and the spare pads stand on the bottom rings.
+  for (int y = std::max(y1, 4); y <= std::min(y2, 178); y++)
+    for (int x = std::max(x1, 14); x <= std::min(x2, 203); x++) {
+      int ring = std::max({28 - x, x - 189, 18 - y});
+      if (ring >= 0)
+        putpixel(static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<uint8_t>(30 - ring), 0);
+    }
 }

@@ -26,3 +26,6 @@ void background_name(int levelnum, char buf[12]);
 // Draws the level's screen: background over the playfield, the status panel with title and score,
 // the 15 rings of the frame, the spare pads. Loads the level's background into backg.
 void drawscreen(int levelnum);
+// Draws the frame's rings again within the rectangle (x1, y1) to (x2, y2), where an erase from the
+// background reached past the playfield's sides or top.
+void repair_frame(int x1, int y1, int x2, int y2);

@@ -122,4 +122,16 @@ TEST_F(repair_test, a_ball_erased_from_the_pad_leaves_it_whole) {
   }
 }
 
+TEST_F(repair_test, a_ball_erased_at_a_side_wall_leaves_the_frame_whole) {
+  pad_at(100, 0, 0);
+  const screen want = now();
+  // As far into the frame as a pad bounce beside a wall carries a ball (4 pixels), at every height.
+  for (int y = 21; y <= 176; y++)
+    for (int x : {27, 28, 29, 30, 31, 187, 188, 189, 190, 191}) {
+      draw_ball(x, y);
+      erase_balls();
+      ASSERT_EQ(first_difference(want), "") << "ball at " << x << ", " << y;
+    }
+}
+
 } // namespace

@@ -215,6 +215,25 @@ TEST(game_scenario, the_ball_speeds_up_every_300_frames_of_a_life) {
   EXPECT_NE(wrapped, 0);
 }
 
+TEST(game_scenario, a_ball_the_pad_sends_back_into_the_wall_leaves_the_frame_whole) {
+  // The ball comes down beside the right wall: the wall turns it back, then the pad's right end sends
+  // it right again, one frame into the frame's rings. Once it is gone the rings are as they were.
+  script s;
+  s.at(play, "key enter").at(play + 10, "press left").at(play + 12, "release left");
+  s.at(play + 13, "move -500 0").at(play + 153, "move 72 0").at(play + 225, "move 63 0");
+  s.states(play + 229, play + 229).at(play + 230, "shot gone.png").at(play + 231, "quit");
+  run_result r = run_script(s.text(), {.hscr = full_table(), .cwd_data = data_with({corner})});
+  ASSERT_EQ(r.status, 0) << r.err;
+  // In the rings: the picture reaches x 190.
+  EXPECT_EQ(line_of(r, play + 229, "ball 0").substr(0, 18), "ball 0 x 188 y 168");
+  png_image shot;
+  std::string why;
+  ASSERT_TRUE(read_png(r.dir + "/gone.png", shot, why)) << why;
+  for (int y = 160; y <= 178; y++)
+    for (int i = 0; i < 15; i++)
+      EXPECT_EQ(shot.pixels[y * 320 + 189 + i], 30 - i) << "ring " << i << " row " << y;
+}
+
 TEST(game_scenario, tab_through_every_level_wins_without_the_continue_prompt) {
   script s;
   s.at(play, "key enter").at(play + 20, "key tab").at(play + 30, "key tab").at(play + 40, "key tab");
