@@ -65,16 +65,12 @@ void pad_bounce(ballclass &b, int padwidth, int speed) {
 
 namespace {
 
-// The brick scan: the first brick in array order that a rule matches; repairs every brick visited that the
-// ball's picture overlaps, since erasing the ball wiped those pixels.
+// The brick scan: the first brick in array order that a rule matches.
 void scan_bricks(ballclass &b) {
   brickchanged = -1;
   for (int n = 0; n < numbricks && brickchanged == -1; n++) {
     brickclass &k = brick[n];
     const unsigned char *kp = brickpic[k.type];
-    if (touching(k.x, k.y, kp, static_cast<int16_t>(b.x - 2), static_cast<int16_t>(b.y - 2), ballpic[b.type],
-                 1) == 1)
-      put(k.x, k.y, kp, 4);
     int rule = hit_rule(b, k.x, k.y, picwidth(kp), picheight(kp));
     if (rule == 0) continue;
     int kind = breakable(k.type);
@@ -183,6 +179,14 @@ void erase_balls() {
     erasepic(static_cast<int16_t>(ball[i].x - 2), static_cast<int16_t>(ball[i].y - 2), shape, backg, 1);
   for (int i = 0; i < numballs; i++) {
     const int x = ball[i].x - 2, y = ball[i].y - 2;
+    // Every brick under the ball, not only those a brick scan visits before its hit: a ball that hits
+    // one brick may overlap the next.
+    for (int n = 0; n < numbricks; n++) {
+      const unsigned char *kp = brickpic[brick[n].type];
+      if (touching(brick[n].x, brick[n].y, kp, static_cast<int16_t>(x), static_cast<int16_t>(y), shape, 1) ==
+          1)
+        put(brick[n].x, brick[n].y, kp, 4);
+    }
     // A ball sinks into the pad as it lands; a pad bounce beside a side wall may carry it into the frame
     // for a frame.
     repair_pad(x, y, x + w - 1, y + h - 1);

@@ -1,6 +1,7 @@
 // The balls: waiting on the pad, held by the magnet, flying; the brick scan and its hit rules, the
 // walls, the pad bounce, the loss below the pad. Writes the balls, the bricks they break, the capsule
-// they release, the run counters of the game loop and the screen (bricks repaired and erased).
+// they release, the run counters of the game loop and the screen (balls erased, what they covered
+// drawn again, broken bricks erased).
 #pragma once
 
 #include <cstdint>
@@ -19,7 +20,7 @@ void bounce(ballclass &b, int rule);
 void pad_bounce(ballclass &b, int padwidth, int speed);
 
 // Erases every ball in play with the shape of ball picture 0, whatever it shows, as the original does;
-// then draws again the pad and the frame's rings where that cut into them.
+// then draws again what that cut into: the bricks, the pad and the frame's rings under the balls.
 void erase_balls();
 // Step 9 of a frame: every ball in play, ball 0 first (held, waiting or flying).
 void handle_balls();

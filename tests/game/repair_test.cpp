@@ -134,4 +134,25 @@ TEST_F(repair_test, a_ball_erased_at_a_side_wall_leaves_the_frame_whole) {
     }
 }
 
+TEST_F(repair_test, a_ball_that_hits_one_brick_leaves_the_next_whole) {
+  // A row of unbreakable bricks; a ball that hits one from below while it overlaps the next in the
+  // row (after it in the array) bounces off the first and is erased from the second.
+  for (int c = 0; c < 20; c += 2) {
+    brick[numbricks++] = {static_cast<int16_t>(29 + 8 * c), 79, 6};
+  }
+  for (int i = 0; i < numbricks; i++) put(brick[i].x, brick[i].y, brickpic[6], 4);
+  pad_at(100, 0, 0);
+  const screen want = now();
+  for (int x = 31; x <= 186; x++)
+    for (int y = 85; y <= 87; y++) {
+      draw_ball(x, y);
+      ball[0].xi = 3;
+      ball[0].yi = -4;
+      erase_balls();
+      handle_balls();
+      ASSERT_EQ(ball[0].yi, 4) << "no hit from " << x << ", " << y;
+      ASSERT_EQ(first_difference(want), "") << "ball at " << x << ", " << y;
+    }
+}
+
 } // namespace
