@@ -1,5 +1,6 @@
 // The SDL2 backend: a window opened by mode 19, the host's events handed to the PC, and a poll that
-// sleeps while the program only waits, so an idle screen costs next to nothing.
+// sleeps while the program only waits for the next tick or for input, so an idle screen costs next to
+// nothing and no tick is ever missed.
 #include "platform/host.h"
 #include "platform/sdl.h"
 #include "platform/sdl_keys.h"
@@ -13,13 +14,19 @@
 #include <cstring>
 #include <ctime>
 
-// A poll that finds nothing new this long after the last change counts as waiting.
-static const int64_t settle_ns = 1000000;
-// The longest sleep of one poll: a little over a tick. The program waits for the tick or for input,
-// and both wake the sleep.
-static const int64_t max_sleep_ns = 60000000;
+// The program waits for the next tick when it has polled this many times within one BIOS tick and
+// nothing came meanwhile: no host event, no key repeat, no change of the picture or the palette. A
+// frame's own work polls a handful of times between its changes; a loop that waits for the tick or
+// for input polls thousands of times. Deciding by wall time instead (quiet for a millisecond) also
+// sleeps in the few polls a frame makes right after the tick, and so loses whole ticks.
+static const int waiting_polls = 32;
+// Taking events and comparing the picture are most of what a poll costs; in a run of quiet polls only
+// every fourth does them. A change is still seen, a few polls later, before the program counts as
+// waiting.
+static const int look_every = 4;
 
-static int64_t last_activity_ns;
+static uint32_t quiet_tick;
+static int quiet_polls;
 
 static int64_t clock_ns() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -90,41 +97,64 @@ static bool take_events() {
   return any;
 }
 
-// Sleeps until an event arrives, the next tick is due, a changed picture may be shown, or at most
-// `limit` nanoseconds have passed.
-static void sleep_until_something(int64_t now, int64_t limit) {
-  int64_t ns = std::min(limit, pc_host_ns_to_tick(pc_host_ticks() + 1));
+// Sleeps `ns` nanoseconds at most; an event ends the sleep early. SDL waits in whole milliseconds, so
+// what remains under one is slept plainly, and no wake comes late to its tick.
+static void sleep_ns(int64_t ns) {
+  if (ns <= 0) return;
+  if (ns >= 1000000 && sdl_window_is_open()) {
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<int64_t>(ns / 1000000, 1000)));
+    return;
+  }
+  timespec t{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+  nanosleep(&t, nullptr);
+}
+
+// How long nothing needs doing: until `end`, a changed picture may be shown, or a key repeats.
+static int64_t idle_ns(int64_t now, int64_t end) {
+  int64_t ns = end - now;
   int64_t present = sdl_present_pending(now);
   if (present > 0) ns = std::min(ns, present);
   int64_t repeat = sdl_keys_next_repeat(now);
-  if (repeat >= 0) ns = std::min(ns, std::max<int64_t>(repeat, 1));
-  if (ns <= 0) return;
-  int ms = static_cast<int>(std::max<int64_t>(1, (ns + 999999) / 1000000));
-  if (sdl_window_is_open())
-    SDL_WaitEventTimeout(nullptr, ms);
-  else
-    SDL_Delay(static_cast<Uint32>(ms));
+  if (repeat >= 0) ns = std::min(ns, repeat);
+  return ns;
 }
 
 static void poll() {
   if (!sdl_window_is_open()) return;
-  bool events = take_events();
   int64_t now = clock_ns();
-  sdl_keys_repeat(now);
-  bool changed = sdl_present_poll(now);
-  if (events || changed) {
-    last_activity_ns = now;
-    return;
+  uint32_t tick = pc_host_ticks();
+  if (tick != quiet_tick) {
+    quiet_tick = tick;
+    quiet_polls = 0;
   }
-  if (now - last_activity_ns >= settle_ns) sleep_until_something(now, max_sleep_ns);
+  bool news = sdl_keys_repeat(now);
+  bool look = quiet_polls % look_every == 0;
+  if (look) {
+    bool events = take_events();
+    bool changed = sdl_present_look(now);
+    news = news || events || changed;
+  }
+  if (news) quiet_polls = 0;
+  bool waiting = look && !news && quiet_polls >= waiting_polls;
+  if (!waiting) quiet_polls++;
+  sdl_present_show(now, waiting);
+  // waiting: until the tick is due (never past it), or input, a present or a repeat is
+  if (waiting) sleep_ns(idle_ns(now, now + pc_host_ns_to_tick(tick + 1)));
 }
 
 static void wait_ns(int64_t ns) {
   int64_t end = clock_ns() + ns;
   for (int64_t now = clock_ns(); now < end; now = clock_ns()) {
-    sleep_until_something(now, end - now);
-    poll();
+    sleep_ns(idle_ns(now, end));
+    if (!sdl_window_is_open()) continue;
+    take_events();
+    now = clock_ns();
+    sdl_keys_repeat(now);
+    sdl_present_look(now);
+    sdl_present_show(now, true); // a program that delays has drawn what it means to show
   }
+  // A program that paces itself by delays is not spinning on the tick.
+  quiet_polls = 0;
 }
 
 static bool open_display(const char **why) {
@@ -157,7 +187,7 @@ static bool open_display(const char **why) {
   sdl_keys_locks(SDL_GetModState());
   take_events();
   sdl_mouse_opened();
-  last_activity_ns = clock_ns();
+  quiet_polls = 0;
   return true;
 }
 

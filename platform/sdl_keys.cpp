@@ -164,8 +164,8 @@ bool sdl_keys_key(int sc, int key, int mods, bool down, bool repeat, int64_t now
   return false;
 }
 
-void sdl_keys_repeat(int64_t now_ns) {
-  if (!typematic.scan || !typematic.has_stroke || now_ns < typematic.next_ns) return;
+bool sdl_keys_repeat(int64_t now_ns) {
+  if (!typematic.scan || !typematic.has_stroke || now_ns < typematic.next_ns) return false;
   int delay_ms, rate_x10;
   pc_host_typematic(&delay_ms, &rate_x10);
   int64_t period = 10000000000LL / rate_x10;
@@ -173,6 +173,7 @@ void sdl_keys_repeat(int64_t now_ns) {
   pc_host_keystroke(typematic.code, typematic.kscan);
   typematic.next_ns += period;
   if (typematic.next_ns <= now_ns) typematic.next_ns = now_ns + period; // no burst after a stall
+  return true;
 }
 
 int64_t sdl_keys_next_repeat(int64_t now_ns) {

@@ -7,8 +7,9 @@
 // repeat (dropped: the typematic repeats keys), and the clock. Returns true when the platform took the
 // key for itself (Alt+Enter).
 bool sdl_keys_key(int scancode, int keycode, int mods, bool down, bool repeat, int64_t now_ns);
-// The typematic's repeats that are due by `now_ns`; and the nanoseconds until the next (-1: none waits).
-void sdl_keys_repeat(int64_t now_ns);
+// The typematic's repeat that is due by `now_ns` (true when it sent one); and the nanoseconds until the
+// next (-1: none waits).
+bool sdl_keys_repeat(int64_t now_ns);
 int64_t sdl_keys_next_repeat(int64_t now_ns);
 // Typed text in UTF-8, the characters of the user's layout.
 void sdl_keys_text(const char *utf8);

@@ -1,6 +1,7 @@
-// The SDL2 backend's presenter. The 320 x 200 picture goes through the DAC into a texture, is copied
-// at an integer scale with nearest sampling into a target texture, and that is scaled smoothly into the
-// 4:3 rectangle of the window: crisp pixels, no uneven rows.
+// The SDL2 backend's presenter. The 320 x 200 picture goes through the DAC, is enlarged at an integer
+// scale with nearest sampling and that is scaled smoothly into the 4:3 rectangle of the window: crisp
+// pixels, no uneven rows. A GPU does both steps with two textures; without one, the processor draws
+// the same picture straight into the window's pixels, only where it changed.
 #include "platform/sdl_present.h"
 #include "platform/host.h"
 #include "platform/pc.h"
@@ -9,36 +10,97 @@
 #include <SDL.h>
 #include <algorithm>
 #include <cstring>
+#include <unistd.h>
+#include <vector>
 
-// VGA's mode 13h refresh: 70 frames a second.
-static const int64_t frame_ns = 1000000000 / 70;
+// One display refresh, the shortest time between two presents.
+static int64_t frame_ns = 1000000000 / 60;
+
+static unsigned char shown[64000]; // the frame buffer as last presented
+static unsigned char seen[64000];  // and as last looked at
+static uint32_t shown_palette, seen_palette;
+static bool is_open, damaged, differs;
+static int64_t last_present_ns, differs_since_ns;
+
+// ---- The GPU's way: a texture of the picture, a target texture for the integer scale ---------------
 
 static SDL_Renderer *renderer;
-static SDL_Texture *picture;   // 320 x 200, the frame buffer through the DAC
-static SDL_Texture *prescaled; // an integer multiple of it
+static SDL_Texture *picture;
+static SDL_Texture *prescaled;
 static int prescaled_w, prescaled_h;
-static unsigned char shown[64000]; // the frame buffer as last presented
-static unsigned char seen[64000];  // and as last polled
-static uint32_t shown_palette = ~0u, seen_palette = ~0u;
-static bool damaged, changed_since_present;
-static int64_t last_present_ns = -frame_ns;
 
-bool sdl_present_open(const char **why) {
-  SDL_Window *window = SDL_GetWindowFromID(sdl_window_id());
-  renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE);
-  if (!renderer) {
-    *why = SDL_GetError();
-    return false;
+// ---- The processor's way: per pixel of the window, the two picture pixels it mixes ------------------
+
+// Along one axis: output pixel i shows picture pixel a, mixed with b by weight/256.
+struct tap {
+  int16_t a, b;
+  uint16_t weight;
+};
+
+static std::vector<tap> cols, rows;
+static std::vector<uint32_t> widened; // each picture row scaled across: 200 rows of cols.size() pixels
+static std::vector<uint32_t> staging; // the picture when the window's pixels are not 32 bits
+static uint32_t colour[256];          // the DAC in the window's pixel format
+static int picture_x, picture_y;      // where the picture stands in the window
+
+static SDL_Window *window() {
+  return SDL_GetWindowFromID(sdl_window_id());
+}
+
+static bool software_rasterizer(const char *name) {
+  for (const char *s : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR", "GDI Generic"})
+    if (std::strstr(name, s)) return true;
+  return false;
+}
+
+// A GPU presents for next to nothing; OpenGL drawn by the processor (Mesa's llvmpipe under a virtual
+// X server or without a GPU driver) costs several times our own scale, and starting it takes longer
+// than the rest of the program's start. So a renderer is kept only when a GPU draws for it.
+static bool open_gpu() {
+#ifdef __linux__
+  // no GPU device: OpenGL could only be drawn by the processor, so it is not even started
+  if (access("/dev/dri", F_OK) != 0 && access("/dev/nvidiactl", F_OK) != 0) return false;
+#endif
+  renderer = SDL_CreateRenderer(window(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+  if (!renderer) return false;
+  SDL_RendererInfo info;
+  bool gpu = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_ACCELERATED);
+  if (gpu && std::strncmp(info.name, "opengl", 6) == 0) {
+    using get_string = const unsigned char *(*)(unsigned);
+    auto get = reinterpret_cast<get_string>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char *name = get ? get(0x1F01) : nullptr; // GL_RENDERER
+    gpu = name && !software_rasterizer(reinterpret_cast<const char *>(name));
   }
-  picture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 320, 200);
+  if (gpu)
+    picture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 320, 200);
   if (!picture) {
-    *why = SDL_GetError();
+    SDL_DestroyRenderer(renderer);
+    renderer = nullptr;
     return false;
   }
   SDL_SetTextureScaleMode(picture, SDL_ScaleModeNearest);
+  return true;
+}
+
+bool sdl_present_open(const char **why) {
+  SDL_DisplayMode mode;
+  int display = SDL_GetWindowDisplayIndex(window());
+  if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
+    frame_ns = 1000000000 / mode.refresh_rate;
+  if (!open_gpu()) {
+    // the window's own pixels, not a renderer of SDL's behind them
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (!SDL_GetWindowSurface(window())) {
+      *why = SDL_GetError();
+      return false;
+    }
+  }
   std::memset(shown, 0, sizeof shown);
-  shown_palette = seen_palette = ~0u;
-  damaged = true;
+  std::memset(seen, 0, sizeof seen);
+  shown_palette = seen_palette = pc_host_palette_generation() - 1;
+  is_open = damaged = true;
+  differs = false;
+  last_present_ns = -frame_ns;
   return true;
 }
 
@@ -49,16 +111,24 @@ void sdl_present_close() {
   prescaled = picture = nullptr;
   renderer = nullptr;
   prescaled_w = prescaled_h = 0;
+  cols.clear();
+  rows.clear();
+  is_open = false;
 }
 
 void sdl_present_damage() {
   damaged = true;
 }
 
-// The smallest integer multiple of 320 x 200 at least as large as the picture on screen, so the smooth
-// scale only ever shrinks a little and never blurs a pixel's edge across more than one screen pixel.
+// The smallest integer multiple of the picture at least as large as the picture on screen, so the
+// smooth scale only ever shrinks a little and never blurs a pixel's edge across more than one screen
+// pixel.
+static int prescale(int out, int in) {
+  return std::clamp((out + in - 1) / in, 1, 16);
+}
+
 static bool fit_prescaled(int w, int h) {
-  int sx = std::clamp((w + 319) / 320, 1, 16), sy = std::clamp((h + 199) / 200, 1, 16);
+  int sx = prescale(w, 320), sy = prescale(h, 200);
   if (prescaled && prescaled_w == 320 * sx && prescaled_h == 200 * sy) return true;
   if (prescaled) SDL_DestroyTexture(prescaled);
   prescaled =
@@ -69,26 +139,21 @@ static bool fit_prescaled(int w, int h) {
   return true;
 }
 
-static void upload() {
+static void present_gpu() {
   unsigned char rgb[256][3];
   pc_host_palette_rgb(rgb);
-  uint32_t colour[256];
   for (int i = 0; i < 256; i++) colour[i] = 0xff000000u | rgb[i][0] << 16 | rgb[i][1] << 8 | rgb[i][2];
   void *pixels;
   int pitch;
   if (SDL_LockTexture(picture, nullptr, &pixels, &pitch) != 0) return;
   for (int y = 0; y < 200; y++) {
     uint32_t *row = reinterpret_cast<uint32_t *>(static_cast<unsigned char *>(pixels) + y * pitch);
-    const unsigned char *src = vga_memory + y * 320;
-    for (int x = 0; x < 320; x++) row[x] = colour[src[x]];
+    for (int x = 0; x < 320; x++) row[x] = colour[vga_memory[y * 320 + x]];
   }
   SDL_UnlockTexture(picture);
-}
-
-static void present() {
-  upload();
-  int x, y, w, h;
-  sdl_window_picture(&x, &y, &w, &h);
+  int ww = 320, wh = 240, x, y, w, h;
+  SDL_GetRendererOutputSize(renderer, &ww, &wh);
+  sdl_window_picture(ww, wh, &x, &y, &w, &h);
   SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
   SDL_SetRenderTarget(renderer, nullptr);
   SDL_RenderClear(renderer);
@@ -101,29 +166,157 @@ static void present() {
     SDL_RenderCopy(renderer, picture, nullptr, &to); // no target textures: plain nearest scaling
   }
   SDL_RenderPresent(renderer);
-  std::memcpy(shown, vga_memory, sizeof shown);
-  shown_palette = pc_host_palette_generation();
 }
 
-bool sdl_present_poll(int64_t now_ns) {
-  if (!renderer) return false;
+// What the GPU's two steps give at output pixel i of n: the pre-scaled picture (`in` pixels times its
+// scale) sampled linearly at the pixel's centre, edges clamped; a and b are the picture pixels under
+// the two pre-scaled pixels around the sample.
+static void fit_axis(std::vector<tap> &taps, int n, int in) {
+  int64_t scale = prescale(n, in), big = in * scale;
+  taps.resize(n);
+  for (int i = 0; i < n; i++) {
+    int64_t u = std::max<int64_t>(0, (2 * i + 1) * big * 256 / (2 * n) - 128); // in 256ths of a pixel
+    int64_t left = u >> 8, right = std::min(left + 1, big - 1);
+    tap &t = taps[i];
+    t.a = static_cast<int16_t>(left / scale);
+    t.b = static_cast<int16_t>(right / scale);
+    t.weight = t.a == t.b ? 0 : static_cast<uint16_t>(u & 255);
+  }
+}
+
+// p and q mixed, q by weight/256, in each of the four bytes.
+static uint32_t mix(uint32_t p, uint32_t q, uint32_t weight) {
+  uint32_t keep = 256 - weight;
+  uint32_t low = ((p & 0xff00ff) * keep + (q & 0xff00ff) * weight + 0x800080) >> 8 & 0xff00ff;
+  uint32_t high = ((p >> 8 & 0xff00ff) * keep + (q >> 8 & 0xff00ff) * weight + 0x800080) & 0xff00ff00;
+  return low | high;
+}
+
+// The first and last index whose taps reach into picture pixels first..last (taps run in order).
+static void reach(const std::vector<tap> &taps, int first, int last, int *from, int *to) {
+  int n = static_cast<int>(taps.size());
+  *from = 0;
+  while (*from < n && taps[*from].b < first) ++*from;
+  *to = n - 1;
+  while (*to >= 0 && taps[*to].a > last) --*to;
+}
+
+// Draws the picture's rows y0..y1 and columns x0..x1 into `out` (the picture's rectangle, `pitch`
+// bytes a row); returns the rectangle of `out` that changed.
+static SDL_Rect draw_cpu(unsigned char *out, int pitch, int x0, int x1, int y0, int y1) {
+  int w = static_cast<int>(cols.size());
+  int from_x, to_x, from_y, to_y;
+  reach(cols, x0, x1, &from_x, &to_x);
+  reach(rows, y0, y1, &from_y, &to_y);
+  for (int y = y0; y <= y1; y++) {
+    const unsigned char *src = vga_memory + y * 320;
+    uint32_t *row = widened.data() + static_cast<size_t>(y) * w;
+    for (int x = from_x; x <= to_x; x++) {
+      const tap &t = cols[x];
+      row[x] = t.weight ? mix(colour[src[t.a]], colour[src[t.b]], t.weight) : colour[src[t.a]];
+    }
+  }
+  for (int y = from_y; y <= to_y; y++) {
+    const tap &t = rows[y];
+    uint32_t *dst = reinterpret_cast<uint32_t *>(out + static_cast<size_t>(y) * pitch);
+    const uint32_t *a = widened.data() + static_cast<size_t>(t.a) * w, *b = widened.data() + t.b * w;
+    if (!t.weight)
+      std::memcpy(dst + from_x, a + from_x, (to_x - from_x + 1) * sizeof(uint32_t));
+    else
+      for (int x = from_x; x <= to_x; x++) dst[x] = mix(a[x], b[x], t.weight);
+  }
+  return SDL_Rect{from_x, from_y, to_x - from_x + 1, to_y - from_y + 1};
+}
+
+// The rows and columns where the frame buffer differs from what was shown (false when nowhere).
+static bool changed_box(int *x0, int *x1, int *y0, int *y1) {
+  *y0 = 0;
+  while (*y0 < 200 && std::memcmp(vga_memory + *y0 * 320, shown + *y0 * 320, 320) == 0) ++*y0;
+  if (*y0 == 200) return false;
+  *y1 = 199;
+  while (std::memcmp(vga_memory + *y1 * 320, shown + *y1 * 320, 320) == 0) --*y1;
+  *x0 = 319, *x1 = 0;
+  for (int y = *y0; y <= *y1; y++)
+    for (int x = 0; x < 320; x++)
+      if (vga_memory[y * 320 + x] != shown[y * 320 + x]) *x0 = std::min(*x0, x), *x1 = std::max(*x1, x);
+  return true;
+}
+
+static void present_cpu() {
+  SDL_Surface *surface = SDL_GetWindowSurface(window());
+  if (!surface) return;
+  bool direct = surface->format->BytesPerPixel == 4;
+  int x, y, w, h;
+  sdl_window_picture(surface->w, surface->h, &x, &y, &w, &h);
+  bool moved = x != picture_x || y != picture_y || static_cast<int>(cols.size()) != w ||
+               static_cast<int>(rows.size()) != h;
+  bool repaint = damaged || moved, whole = repaint || shown_palette != pc_host_palette_generation();
+  int x0 = 0, x1 = 319, y0 = 0, y1 = 199;
+  if (!whole && !changed_box(&x0, &x1, &y0, &y1)) return;
+  if (whole) {
+    picture_x = x, picture_y = y;
+    fit_axis(cols, w, 320);
+    fit_axis(rows, h, 200);
+    widened.resize(static_cast<size_t>(w) * 200);
+    staging.resize(direct ? 0 : static_cast<size_t>(w) * h);
+    SDL_PixelFormat *format = direct ? surface->format : SDL_AllocFormat(SDL_PIXELFORMAT_ARGB8888);
+    unsigned char rgb[256][3];
+    pc_host_palette_rgb(rgb);
+    for (int i = 0; i < 256; i++) colour[i] = SDL_MapRGB(format, rgb[i][0], rgb[i][1], rgb[i][2]);
+    if (!direct) SDL_FreeFormat(format);
+    if (repaint) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+  }
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+  SDL_Rect r;
+  if (direct) {
+    unsigned char *out = static_cast<unsigned char *>(surface->pixels) + y * surface->pitch + x * 4;
+    r = draw_cpu(out, surface->pitch, x0, x1, y0, y1);
+  } else {
+    r = draw_cpu(reinterpret_cast<unsigned char *>(staging.data()), w * 4, x0, x1, y0, y1);
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  if (!direct) {
+    SDL_Surface *from =
+        SDL_CreateRGBSurfaceWithFormatFrom(staging.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Rect to{x + r.x, y + r.y, r.w, r.h};
+    if (from) SDL_BlitSurface(from, &r, surface, &to);
+    SDL_FreeSurface(from);
+  }
+  r.x += x, r.y += y;
+  if (repaint)
+    SDL_UpdateWindowSurface(window());
+  else
+    SDL_UpdateWindowSurfaceRects(window(), &r, 1);
+}
+
+bool sdl_present_look(int64_t now_ns) {
   uint32_t palette = pc_host_palette_generation();
-  bool changed = palette != seen_palette || std::memcmp(seen, vga_memory, sizeof seen) != 0;
-  if (changed) {
-    std::memcpy(seen, vga_memory, sizeof seen);
-    seen_palette = palette;
-    changed_since_present = palette != shown_palette || std::memcmp(shown, vga_memory, sizeof shown) != 0;
-  }
+  if (palette == seen_palette && std::memcmp(seen, vga_memory, sizeof seen) == 0) return false;
+  std::memcpy(seen, vga_memory, sizeof seen);
+  seen_palette = palette;
+  bool now_differs = palette != shown_palette || std::memcmp(shown, seen, sizeof shown) != 0;
+  if (now_differs && !differs) differs_since_ns = now_ns;
+  differs = now_differs;
+  return true;
+}
+
+void sdl_present_show(int64_t now_ns, bool waiting) {
+  if (!is_open) return;
   bool due = now_ns - last_present_ns >= frame_ns;
-  if (damaged || (changed_since_present && due)) {
-    present();
-    damaged = changed_since_present = false;
-    last_present_ns = now_ns;
-  }
-  return changed;
+  // A whole frame is shown when the program has drawn it and waits; one that never waits is shown
+  // once the change is a display refresh old.
+  if (!damaged && !(differs && due && (waiting || now_ns - differs_since_ns >= frame_ns))) return;
+  if (renderer)
+    present_gpu();
+  else
+    present_cpu();
+  std::memcpy(shown, vga_memory, sizeof shown);
+  shown_palette = pc_host_palette_generation();
+  damaged = differs = false;
+  last_present_ns = now_ns;
 }
 
 int64_t sdl_present_pending(int64_t now_ns) {
-  if (!renderer || !(changed_since_present || damaged)) return 0;
+  if (!(differs || damaged)) return 0;
   return std::max<int64_t>(1, frame_ns - (now_ns - last_present_ns));
 }

@@ -83,11 +83,8 @@ static void fit(int ww, int wh, int *x, int *y, int *w, int *h) {
   *y = (wh - *h) / 2;
 }
 
-void sdl_window_picture(int *x, int *y, int *w, int *h) {
-  int ww = 320, wh = 240;
-  SDL_Renderer *r = window ? SDL_GetRenderer(window) : nullptr;
-  if (!r || SDL_GetRendererOutputSize(r, &ww, &wh) != 0) sdl_window_size(&ww, &wh);
-  fit(ww, wh, x, y, w, h);
+void sdl_window_picture(int pixels_w, int pixels_h, int *x, int *y, int *w, int *h) {
+  fit(pixels_w, pixels_h, x, y, w, h);
 }
 
 void sdl_window_picture_points(int *w, int *h) {

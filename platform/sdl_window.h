@@ -13,7 +13,8 @@ bool sdl_window_is_open();
 uint32_t sdl_window_id();
 void sdl_window_toggle_fullscreen();
 // The rectangle of the window that shows the 320 x 200 picture at 4:3 (the rest is black border), in
-// the renderer's pixels; its size in the window's own units, the desktop pointer's.
-void sdl_window_picture(int *x, int *y, int *w, int *h);
+// the pixels of a window `pixels_w` x `pixels_h` of them; its size in the window's own units, the
+// desktop pointer's.
+void sdl_window_picture(int pixels_w, int pixels_h, int *x, int *y, int *w, int *h);
 void sdl_window_picture_points(int *w, int *h);
 void sdl_window_size(int *w, int *h);

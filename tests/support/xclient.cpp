@@ -119,6 +119,17 @@ bool x_close_window(int fd, uint32_t window) {
   return send_all(fd, req.data(), req.size()) && reply(fd, r);
 }
 
+bool x_move_pointer(int fd, int dx, int dy) {
+  std::vector<unsigned char> req = {41, 0}; // WarpPointer
+  put16(req, 6);
+  put32(req, 0); // from anywhere
+  put32(req, 0); // no destination window: the move is relative
+  for (int i = 0; i < 4; i++) put16(req, 0);
+  put16(req, static_cast<uint16_t>(dx));
+  put16(req, static_cast<uint16_t>(dy));
+  return send_all(fd, req.data(), req.size());
+}
+
 bool x_window_pixels(int fd, uint32_t window, int width, int height, std::vector<uint32_t> &pixels,
                      std::string &why) {
   std::vector<unsigned char> req = {73, 2}; // GetImage, ZPixmap

@@ -1,5 +1,6 @@
 // Test support: a tiny client of the X Window System protocol, enough for the window test to close a
-// window as a window manager's close button does and to read back what the window shows.
+// window as a window manager's close button does, to move the pointer and to read back what the
+// window shows.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,8 @@ int x_connect(int display);
 void x_disconnect(int fd);
 // Asks the window's owner to close it (WM_DELETE_WINDOW), as the close button of its frame would.
 bool x_close_window(int fd, uint32_t window);
+// Moves the pointer by (dx, dy) screen pixels, as a mouse would (the server sends motion events).
+bool x_move_pointer(int fd, int dx, int dy);
 // The window's pixels as 0xRRGGBB, row by row; false when the server refuses.
 bool x_window_pixels(int fd, uint32_t window, int width, int height, std::vector<uint32_t> &pixels,
                      std::string &why);
