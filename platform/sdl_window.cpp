@@ -44,14 +44,16 @@ bool sdl_window_open(const char **why) {
   if (window) return true;
   int w, h;
   initial_size(&w, &h);
+  // shown once it carries its icon, so the desktop never sees it without
   window = SDL_CreateWindow("Tiptoo!", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                            SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                            SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
   if (!window) {
     *why = SDL_GetError();
     return false;
   }
   SDL_SetWindowMinimumSize(window, 320, 240);
   show_icon();
+  SDL_ShowWindow(window);
   return true;
 }
 
