@@ -6,6 +6,7 @@
 #include "platform/host.h"
 #include "platform/pc.h"
 #include "platform/sdl_window.h"
+#include "platform/sharp.h"
 
 #include <SDL.h>
 #include <algorithm>
@@ -29,16 +30,9 @@ static SDL_Texture *picture;
 static SDL_Texture *prescaled;
 static int prescaled_w, prescaled_h;
 
-// ---- The processor's way: per pixel of the window, the two picture pixels it mixes ------------------
+// ---- The processor's way: its own scale straight into the window's pixels --------------------------
 
-// Along one axis: output pixel i shows picture pixel a, mixed with b by weight/256.
-struct tap {
-  int16_t a, b;
-  uint16_t weight;
-};
-
-static std::vector<tap> cols, rows;
-static std::vector<uint32_t> widened; // each picture row scaled across: 200 rows of cols.size() pixels
+static sharp_scale scale;
 static std::vector<uint32_t> staging; // the picture when the window's pixels are not 32 bits
 static uint32_t colour[256];          // the DAC in the window's pixel format
 static int picture_x, picture_y;      // where the picture stands in the window
@@ -111,8 +105,7 @@ void sdl_present_close() {
   prescaled = picture = nullptr;
   renderer = nullptr;
   prescaled_w = prescaled_h = 0;
-  cols.clear();
-  rows.clear();
+  scale = {};
   is_open = false;
 }
 
@@ -120,15 +113,8 @@ void sdl_present_damage() {
   damaged = true;
 }
 
-// The smallest integer multiple of the picture at least as large as the picture on screen, so the
-// smooth scale only ever shrinks a little and never blurs a pixel's edge across more than one screen
-// pixel.
-static int prescale(int out, int in) {
-  return std::clamp((out + in - 1) / in, 1, 16);
-}
-
 static bool fit_prescaled(int w, int h) {
-  int sx = prescale(w, 320), sy = prescale(h, 200);
+  int sx = sharp_prescale(w, 320), sy = sharp_prescale(h, 200);
   if (prescaled && prescaled_w == 320 * sx && prescaled_h == 200 * sy) return true;
   if (prescaled) SDL_DestroyTexture(prescaled);
   prescaled =
@@ -168,66 +154,6 @@ static void present_gpu() {
   SDL_RenderPresent(renderer);
 }
 
-// What the GPU's two steps give at output pixel i of n: the pre-scaled picture (`in` pixels times its
-// scale) sampled linearly at the pixel's centre, edges clamped; a and b are the picture pixels under
-// the two pre-scaled pixels around the sample.
-static void fit_axis(std::vector<tap> &taps, int n, int in) {
-  int64_t scale = prescale(n, in), big = in * scale;
-  taps.resize(n);
-  for (int i = 0; i < n; i++) {
-    int64_t u = std::max<int64_t>(0, (2 * i + 1) * big * 256 / (2 * n) - 128); // in 256ths of a pixel
-    int64_t left = u >> 8, right = std::min(left + 1, big - 1);
-    tap &t = taps[i];
-    t.a = static_cast<int16_t>(left / scale);
-    t.b = static_cast<int16_t>(right / scale);
-    t.weight = t.a == t.b ? 0 : static_cast<uint16_t>(u & 255);
-  }
-}
-
-// p and q mixed, q by weight/256, in each of the four bytes.
-static uint32_t mix(uint32_t p, uint32_t q, uint32_t weight) {
-  uint32_t keep = 256 - weight;
-  uint32_t low = ((p & 0xff00ff) * keep + (q & 0xff00ff) * weight + 0x800080) >> 8 & 0xff00ff;
-  uint32_t high = ((p >> 8 & 0xff00ff) * keep + (q >> 8 & 0xff00ff) * weight + 0x800080) & 0xff00ff00;
-  return low | high;
-}
-
-// The first and last index whose taps reach into picture pixels first..last (taps run in order).
-static void reach(const std::vector<tap> &taps, int first, int last, int *from, int *to) {
-  int n = static_cast<int>(taps.size());
-  *from = 0;
-  while (*from < n && taps[*from].b < first) ++*from;
-  *to = n - 1;
-  while (*to >= 0 && taps[*to].a > last) --*to;
-}
-
-// Draws the picture's rows y0..y1 and columns x0..x1 into `out` (the picture's rectangle, `pitch`
-// bytes a row); returns the rectangle of `out` that changed.
-static SDL_Rect draw_cpu(unsigned char *out, int pitch, int x0, int x1, int y0, int y1) {
-  int w = static_cast<int>(cols.size());
-  int from_x, to_x, from_y, to_y;
-  reach(cols, x0, x1, &from_x, &to_x);
-  reach(rows, y0, y1, &from_y, &to_y);
-  for (int y = y0; y <= y1; y++) {
-    const unsigned char *src = vga_memory + y * 320;
-    uint32_t *row = widened.data() + static_cast<size_t>(y) * w;
-    for (int x = from_x; x <= to_x; x++) {
-      const tap &t = cols[x];
-      row[x] = t.weight ? mix(colour[src[t.a]], colour[src[t.b]], t.weight) : colour[src[t.a]];
-    }
-  }
-  for (int y = from_y; y <= to_y; y++) {
-    const tap &t = rows[y];
-    uint32_t *dst = reinterpret_cast<uint32_t *>(out + static_cast<size_t>(y) * pitch);
-    const uint32_t *a = widened.data() + static_cast<size_t>(t.a) * w, *b = widened.data() + t.b * w;
-    if (!t.weight)
-      std::memcpy(dst + from_x, a + from_x, (to_x - from_x + 1) * sizeof(uint32_t));
-    else
-      for (int x = from_x; x <= to_x; x++) dst[x] = mix(a[x], b[x], t.weight);
-  }
-  return SDL_Rect{from_x, from_y, to_x - from_x + 1, to_y - from_y + 1};
-}
-
 // The rows and columns where the frame buffer differs from what was shown (false when nowhere).
 static bool changed_box(int *x0, int *x1, int *y0, int *y1) {
   *y0 = 0;
@@ -248,16 +174,14 @@ static void present_cpu() {
   bool direct = surface->format->BytesPerPixel == 4;
   int x, y, w, h;
   sdl_window_picture(surface->w, surface->h, &x, &y, &w, &h);
-  bool moved = x != picture_x || y != picture_y || static_cast<int>(cols.size()) != w ||
-               static_cast<int>(rows.size()) != h;
+  bool moved = x != picture_x || y != picture_y || static_cast<int>(scale.cols.size()) != w ||
+               static_cast<int>(scale.rows.size()) != h;
   bool repaint = damaged || moved, whole = repaint || shown_palette != pc_host_palette_generation();
   int x0 = 0, x1 = 319, y0 = 0, y1 = 199;
   if (!whole && !changed_box(&x0, &x1, &y0, &y1)) return;
   if (whole) {
     picture_x = x, picture_y = y;
-    fit_axis(cols, w, 320);
-    fit_axis(rows, h, 200);
-    widened.resize(static_cast<size_t>(w) * 200);
+    sharp_fit(scale, w, h);
     staging.resize(direct ? 0 : static_cast<size_t>(w) * h);
     SDL_PixelFormat *format = direct ? surface->format : SDL_AllocFormat(SDL_PIXELFORMAT_ARGB8888);
     unsigned char rgb[256][3];
@@ -267,13 +191,13 @@ static void present_cpu() {
     if (repaint) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
   }
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
-  SDL_Rect r;
-  if (direct) {
-    unsigned char *out = static_cast<unsigned char *>(surface->pixels) + y * surface->pitch + x * 4;
-    r = draw_cpu(out, surface->pitch, x0, x1, y0, y1);
-  } else {
-    r = draw_cpu(reinterpret_cast<unsigned char *>(staging.data()), w * 4, x0, x1, y0, y1);
-  }
+  sharp_area a = direct
+                     ? sharp_draw(scale, vga_memory, colour,
+                                  static_cast<unsigned char *>(surface->pixels) + y * surface->pitch + x * 4,
+                                  surface->pitch, x0, x1, y0, y1)
+                     : sharp_draw(scale, vga_memory, colour,
+                                  reinterpret_cast<unsigned char *>(staging.data()), w * 4, x0, x1, y0, y1);
+  SDL_Rect r{a.x, a.y, a.w, a.h};
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   if (!direct) {
     SDL_Surface *from =
