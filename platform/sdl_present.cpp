@@ -154,18 +154,32 @@ static void present_gpu() {
   SDL_RenderPresent(renderer);
 }
 
-// The rows and columns where the frame buffer differs from what was shown (false when nowhere).
-static bool changed_box(int *x0, int *x1, int *y0, int *y1) {
-  *y0 = 0;
-  while (*y0 < 200 && std::memcmp(vga_memory + *y0 * 320, shown + *y0 * 320, 320) == 0) ++*y0;
-  if (*y0 == 200) return false;
-  *y1 = 199;
-  while (std::memcmp(vga_memory + *y1 * 320, shown + *y1 * 320, 320) == 0) --*y1;
-  *x0 = 319, *x1 = 0;
-  for (int y = *y0; y <= *y1; y++)
-    for (int x = 0; x < 320; x++)
-      if (vga_memory[y * 320 + x] != shown[y * 320 + x]) *x0 = std::min(*x0, x), *x1 = std::max(*x1, x);
-  return true;
+// The parts of the frame buffer that differ from what was shown: runs of changed rows, each with the
+// columns its changes span (at most `max`; the last takes in any further change). Scattered stars or
+// balls so cost what they cover, not the whole picture.
+struct band {
+  int x0, x1, y0, y1;
+};
+
+static int changed_bands(band *bands, int max) {
+  int count = 0;
+  bool in_run = false;
+  for (int y = 0; y < 200; y++) {
+    const unsigned char *now = vga_memory + y * 320, *was = shown + y * 320;
+    if (std::memcmp(now, was, 320) == 0) {
+      in_run = false;
+      continue;
+    }
+    if (!in_run && count < max) bands[count++] = band{319, 0, y, y};
+    in_run = true;
+    band &b = bands[count - 1];
+    b.y1 = y;
+    int x0 = 0, x1 = 319;
+    while (now[x0] == was[x0]) x0++;
+    while (now[x1] == was[x1]) x1--;
+    b.x0 = std::min(b.x0, x0), b.x1 = std::max(b.x1, x1);
+  }
+  return count;
 }
 
 static void present_cpu() {
@@ -177,8 +191,9 @@ static void present_cpu() {
   bool moved = x != picture_x || y != picture_y || static_cast<int>(scale.cols.size()) != w ||
                static_cast<int>(scale.rows.size()) != h;
   bool repaint = damaged || moved, whole = repaint || shown_palette != pc_host_palette_generation();
-  int x0 = 0, x1 = 319, y0 = 0, y1 = 199;
-  if (!whole && !changed_box(&x0, &x1, &y0, &y1)) return;
+  band bands[32] = {{0, 319, 0, 199}};
+  int count = whole ? 1 : changed_bands(bands, 32);
+  if (count == 0) return;
   if (whole) {
     picture_x = x, picture_y = y;
     sharp_fit(scale, w, h);
@@ -190,27 +205,34 @@ static void present_cpu() {
     if (!direct) SDL_FreeFormat(format);
     if (repaint) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
   }
-  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
-  sharp_area a = direct
-                     ? sharp_draw(scale, vga_memory, colour,
-                                  static_cast<unsigned char *>(surface->pixels) + y * surface->pitch + x * 4,
-                                  surface->pitch, x0, x1, y0, y1)
-                     : sharp_draw(scale, vga_memory, colour,
-                                  reinterpret_cast<unsigned char *>(staging.data()), w * 4, x0, x1, y0, y1);
-  SDL_Rect r{a.x, a.y, a.w, a.h};
-  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-  if (!direct) {
-    SDL_Surface *from =
-        SDL_CreateRGBSurfaceWithFormatFrom(staging.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Rect to{x + r.x, y + r.y, r.w, r.h};
-    if (from) SDL_BlitSurface(from, &r, surface, &to);
-    SDL_FreeSurface(from);
+  // drawn in the window's pixels, or first in 32 bits and then converted
+  unsigned char *out = reinterpret_cast<unsigned char *>(staging.data());
+  int pitch = w * 4;
+  if (direct && SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+  if (direct) {
+    out = static_cast<unsigned char *>(surface->pixels) + y * surface->pitch + x * 4;
+    pitch = surface->pitch;
   }
-  r.x += x, r.y += y;
+  SDL_Rect rects[32];
+  for (int i = 0; i < count; i++) {
+    const band &b = bands[i];
+    sharp_area a = sharp_draw(scale, vga_memory, colour, out, pitch, b.x0, b.x1, b.y0, b.y1);
+    rects[i] = SDL_Rect{a.x, a.y, a.w, a.h};
+  }
+  if (direct && SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  SDL_Surface *from =
+      direct ? nullptr
+             : SDL_CreateRGBSurfaceWithFormatFrom(staging.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
+  for (int i = 0; i < count; i++) {
+    SDL_Rect &r = rects[i], to{x + r.x, y + r.y, r.w, r.h};
+    if (from) SDL_BlitSurface(from, &r, surface, &to);
+    r = to;
+  }
+  SDL_FreeSurface(from);
   if (repaint)
     SDL_UpdateWindowSurface(window());
   else
-    SDL_UpdateWindowSurfaceRects(window(), &r, 1);
+    SDL_UpdateWindowSurfaceRects(window(), rects, count);
 }
 
 bool sdl_present_look(int64_t now_ns) {
