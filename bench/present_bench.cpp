@@ -59,6 +59,5 @@ static void present_frame(benchmark::State &state) {
   const double each = std::chrono::duration<double>(benchclock::now() - start).count() /
                       static_cast<double>(state.iterations());
   state.counters["x_memcpy"] = each / memcpy_seconds(window.size() * 4);
-  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(window.size()) * 4);
 }
 BENCHMARK(present_frame)->ArgsProduct({{0, 1, 2}, {0, 1, 2}})->ArgNames({"size", "part"});
