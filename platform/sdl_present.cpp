@@ -52,8 +52,9 @@ static bool software_rasterizer(const char *name) {
 // than the rest of the program's start. So a renderer is kept only when a GPU draws for it.
 static bool open_gpu() {
 #ifdef __linux__
-  // no GPU device: OpenGL could only be drawn by the processor, so it is not even started
-  if (access("/dev/dri", F_OK) != 0 && access("/dev/nvidiactl", F_OK) != 0) return false;
+  // no GPU that renders (a GPU's driver gives it a render node; a plain display driver has none):
+  // OpenGL could only be drawn by the processor, so it is not even started
+  if (access("/dev/dri/renderD128", F_OK) != 0 && access("/dev/nvidiactl", F_OK) != 0) return false;
 #endif
   renderer = SDL_CreateRenderer(window(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
   if (!renderer) return false;
