@@ -97,7 +97,7 @@ window)
   game=$!
   window=
   for _ in $(seq 200); do
-    window=$(xdotool search --name '^Tiptoo!$' 2>/dev/null | head -n1) && [ -n "$window" ] && break
+    window=$(xdotool search --onlyvisible --name '^Tiptoo!$' 2>/dev/null | head -n1) && [ -n "$window" ] && break
     sleep 0.1
   done
   [ -n "$window" ] || { cat "$tmp/game.txt" >&2; echo "FAIL: no window titled Tiptoo!" >&2; exit 1; }
