@@ -26,8 +26,8 @@ void writebit(std::FILE *fout, int8_t bitval) {
 }
 
 int8_t readbit(std::FILE *fin) {
-  if (std::feof(fin) && bitsleft == 0) return -1;
   if (bitsleft == 0) {
+    if (feof_unlocked(fin)) return -1; // the program has one thread: the stream needs no lock
     // At the end of the file the read gives -1, whose low byte supplies eight 1 bits.
     byte = static_cast<uint8_t>(std::fgetc(fin));
     bitsleft = 8;

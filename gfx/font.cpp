@@ -5,6 +5,7 @@
 #include "platform/pc.h"
 
 #include <cstdio>
+#include <cstring>
 #include <new>
 
 unsigned char **font = nullptr;
@@ -41,12 +42,20 @@ int8_t load_font(const char *name) {
     if (!ok) release(table);
   }
   if (ok) {
-    // A truncated file reads on as set bits: readbit gives eight 1s, then -1, both stored as ink.
+    // A truncated file reads on as set bits: readbit gives eight 1s, then -1 for good, both stored
+    // as ink; once it gives -1 the rest is ink without asking it again for every bit.
+    bool ended = false;
     for (int c = 0; c < 256; ++c) {
       unsigned char *glyph = table[c];
       glyph[0] = xfontsize;
       glyph[1] = yfontsize;
-      for (int k = 0; k < pixels; ++k) glyph[2 + k] = readbit(in) != 0 ? 1 : 0;
+      int k = 0;
+      for (int bit; k < pixels && !ended; ++k) {
+        bit = readbit(in);
+        ended = bit == -1;
+        glyph[2 + k] = bit != 0 ? 1 : 0;
+      }
+      std::memset(glyph + 2 + k, 1, static_cast<std::size_t>(pixels - k));
     }
     font = table;
   }

@@ -3,14 +3,19 @@
 #include "platform/folders.h"
 #include "platform/pc.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 static std::string data_dir, save_dir, searched;
 static bool resolved;
@@ -20,17 +25,57 @@ static bool is_dir(const std::string &path) {
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// What a folder held when it was last read, kept while its modification time stays the same: the game
+// opens its pictures again at every level, and reading the folder for each open was most of a
+// headless run's time. Any file made, renamed or removed in the folder changes its time; a listing
+// read in the same clock step as that change is not trusted, since a second change in that step
+// would leave the time as it was.
+struct folder_listing {
+  std::string dir;
+  timespec changed{}, read{};
+  std::vector<std::string> names;
+};
+
+static bool same_time(const timespec &a, const timespec &b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+static bool later(const timespec &a, const timespec &b) {
+  return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
+}
+
+static folder_listing listings[4];
+static int next_listing;
+
+static const std::vector<std::string> *listing_of(const std::string &dir) {
+  struct stat st;
+  if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return nullptr;
+  folder_listing *l = nullptr;
+  for (folder_listing &candidate : listings)
+    if (candidate.dir == dir) l = &candidate;
+  if (l && same_time(l->changed, st.st_mtim) && later(l->read, l->changed)) return &l->names;
+  DIR *d = opendir(dir.c_str());
+  if (!d) return nullptr;
+  if (!l) l = &listings[next_listing++ % 4];
+  l->dir = dir;
+  l->changed = st.st_mtim;
+  clock_gettime(CLOCK_REALTIME_COARSE, &l->read);
+  l->names.clear();
+  while (dirent *e = readdir(d)) l->names.push_back(e->d_name);
+  closedir(d);
+  return &l->names;
+}
+
 // The name as it stands in `dir`, letter case ignored; empty when there is none.
 static std::string find_in(const std::string &dir, const char *name) {
   std::string found;
-  DIR *d = opendir(dir.c_str());
-  if (!d) return found;
-  while (dirent *e = readdir(d)) {
-    if (strcasecmp(e->d_name, name) != 0) continue;
-    found = e->d_name;
+  const std::vector<std::string> *names = listing_of(dir);
+  if (!names) return found;
+  for (const std::string &n : *names) {
+    if (strcasecmp(n.c_str(), name) != 0) continue;
+    found = n;
     if (found == name) break; // an exact match wins over a different case
   }
-  closedir(d);
   return found;
 }
 
@@ -136,19 +181,108 @@ static bool make_dirs(const std::string &path) {
   return mkdir(path.c_str(), 0755) == 0 || errno == EEXIST;
 }
 
+// What a file read held, kept while the file stays as it was (the same file, size and change time,
+// with the same care for a change in the clock step of the reading): the pictures are read again at
+// every level, and opening them anew was most of what a headless run spent in the system.
+struct file_copy {
+  std::string path;
+  dev_t dev = 0;
+  ino_t ino = 0;
+  off_t size = 0;
+  timespec changed{}, read{};
+  std::shared_ptr<const std::string> bytes;
+};
+static file_copy copies[128];
+static int next_copy;
+static const off_t largest_copy = 1 << 20;
+
+// A stream over a copy, which it keeps alive until it is closed.
+struct copy_reader {
+  std::shared_ptr<const std::string> bytes;
+  std::size_t at = 0;
+};
+
+static ssize_t reader_read(void *cookie, char *buf, std::size_t n) {
+  copy_reader *r = static_cast<copy_reader *>(cookie);
+  std::size_t left = r->bytes->size() - r->at;
+  if (n > left) n = left;
+  std::memcpy(buf, r->bytes->data() + r->at, n);
+  r->at += n;
+  return static_cast<ssize_t>(n);
+}
+
+static int reader_seek(void *cookie, off64_t *offset, int whence) {
+  copy_reader *r = static_cast<copy_reader *>(cookie);
+  off64_t base = whence == SEEK_SET   ? 0
+                 : whence == SEEK_CUR ? static_cast<off64_t>(r->at)
+                                      : static_cast<off64_t>(r->bytes->size());
+  off64_t to = base + *offset;
+  if (to < 0) return errno = EINVAL, -1;
+  r->at = std::min(static_cast<std::size_t>(to), r->bytes->size());
+  *offset = to;
+  return 0;
+}
+
+static int reader_close(void *cookie) {
+  delete static_cast<copy_reader *>(cookie);
+  return 0;
+}
+
+static std::FILE *open_copy(std::shared_ptr<const std::string> bytes) {
+  cookie_io_functions_t io = {reader_read, nullptr, reader_seek, reader_close};
+  copy_reader *r = new copy_reader{std::move(bytes), 0};
+  std::FILE *f = fopencookie(r, "rb", io);
+  if (!f) delete r;
+  return f;
+}
+
+// Opens `path` for reading, from a copy when the file has not changed since it was last read.
+static std::FILE *open_reading(const std::string &path, const char *mode) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > largest_copy)
+    return std::fopen(path.c_str(), mode);
+  // one copy a path: a file read again after a change replaces its old copy
+  file_copy *slot = nullptr;
+  for (file_copy &c : copies)
+    if (c.bytes && c.path == path) slot = &c;
+  if (slot && slot->dev == st.st_dev && slot->ino == st.st_ino && slot->size == st.st_size &&
+      same_time(slot->changed, st.st_ctim) && later(slot->read, slot->changed))
+    if (std::FILE *f = open_copy(slot->bytes)) return f;
+  file_copy c;
+  clock_gettime(CLOCK_REALTIME_COARSE, &c.read);
+  std::FILE *f = std::fopen(path.c_str(), mode);
+  if (!f) return nullptr;
+  std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
+  bool whole =
+      std::fread(bytes.data(), 1, bytes.size(), f) == bytes.size() && std::fgetc(f) == EOF && !std::ferror(f);
+  if (!whole) { // changed while it was read: read it as it stands, without a copy
+    std::rewind(f);
+    return f;
+  }
+  std::fclose(f);
+  c.path = path, c.dev = st.st_dev, c.ino = st.st_ino, c.size = st.st_size, c.changed = st.st_ctim;
+  c.bytes = std::make_shared<const std::string>(std::move(bytes));
+  if (!slot) slot = &copies[next_copy++ % 128];
+  *slot = c;
+  return open_copy(slot->bytes);
+}
+
 std::FILE *pc_fopen(const char *name, const char *mode) {
   if (!bare(name) || !mode) return nullptr;
   resolve();
   bool writing = std::strpbrk(mode, "wa+") != nullptr;
   std::string found = find_in(save_dir, name);
-  if (!found.empty()) return std::fopen((save_dir + "/" + found).c_str(), mode);
+  if (!found.empty()) {
+    std::string path = save_dir + "/" + found;
+    return writing ? std::fopen(path.c_str(), mode) : open_reading(path, mode);
+  }
   if (writing) {
     if (!make_dirs(save_dir)) return nullptr;
     return std::fopen((save_dir + "/" + name).c_str(), mode);
   }
   found = find_in(data_dir, name);
   if (found.empty()) return nullptr;
-  return std::fopen((data_dir + "/" + found).c_str(), mode);
+  return open_reading(data_dir + "/" + found, mode);
 }
 
 static bool write_all(int fd, const unsigned char *p, std::size_t size) {

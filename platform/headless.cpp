@@ -79,12 +79,18 @@ static void apply(const script_event &e) {
   }
 }
 
-static void poll() {
-  virtual_ns += headless_poll_ns;
+// Kept out of the poll, which the program calls a million times a run and which mostly finds that the
+// count has not moved.
+[[gnu::noinline]] static void apply_due() {
   uint32_t now = pc_host_ticks();
   while (next_event < events.size() && events[next_event].tick <= now) apply(events[next_event++]);
   if (scripted && now >= max_ticks)
     stop(3, "the script ran " + std::to_string(max_ticks) + " ticks and the program has not ended");
+}
+
+static void poll() {
+  virtual_ns += headless_poll_ns;
+  if (virtual_ns >= pc_host_ticks_hold_until()) apply_due(); // else the count has not moved
 }
 
 static bool open_display(const char **) {
@@ -122,12 +128,13 @@ bool headless_load_script(const std::string &path, std::string &why) {
   std::vector<script_event> parsed;
   if (!script_parse(text.str(), parsed, why)) return why = "script " + path + " " + why, false;
   size_t slash = path.find_last_of('/');
-  headless_set_events(parsed, slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash));
+  headless_set_events(std::move(parsed),
+                      slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash));
   return true;
 }
 
-void headless_set_events(const std::vector<script_event> &list, const std::string &where) {
-  events = list;
+void headless_set_events(std::vector<script_event> list, const std::string &where) {
+  events = std::move(list);
   next_event = 0;
   folder = where;
   scripted = true;

@@ -20,6 +20,6 @@ const int64_t headless_start_time = 834840000;
 // File names in shot and state events are taken from the script's own folder.
 bool headless_load_script(const std::string &path, std::string &why);
 // The events to run, for tests that build them in memory; `folder` is where shots and states go.
-void headless_set_events(const std::vector<script_event> &events, const std::string &folder);
+void headless_set_events(std::vector<script_event> events, const std::string &folder);
 // The run stops with status 3 after this many ticks (default 200,000).
 void headless_set_max_ticks(uint32_t ticks);

@@ -41,6 +41,9 @@ uint32_t pc_host_palette_generation();
 // clock remain until the count reaches `tick` (0 when it has).
 uint32_t pc_host_ticks();
 int64_t pc_host_ns_to_tick(uint32_t tick);
+// The clock instant before which the count stays as pc_host_ticks last gave it (0 when that is not
+// known, as after a change of rate): until then nothing that waits for a tick is due.
+int64_t pc_host_ticks_hold_until();
 // True while mode 19 is on (the display is open).
 bool pc_host_display_on();
 

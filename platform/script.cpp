@@ -2,9 +2,8 @@
 #include "platform/script.h"
 
 #include <cctype>
-#include <cerrno>
-#include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 unsigned char script_scan_of_char(unsigned char c) {
   static const char *rows[] = {"1234567890-=", "qwertyuiop[]", "asdfghjkl;'`", "\\zxcvbnm,./"};
@@ -25,21 +24,31 @@ unsigned char script_scan_of_char(unsigned char c) {
   return 0;
 }
 
-static bool parse_int(const std::string &word, long lo, long hi, long *out) {
-  if (word.empty()) return false;
-  errno = 0;
-  char *end = nullptr;
-  long v = std::strtol(word.c_str(), &end, 10);
-  if (errno || *end || v < lo || v > hi) return false;
+static bool is_space(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// A whole number in decimal, optionally signed, within lo and hi.
+static bool parse_int(std::string_view word, long lo, long hi, long *out) {
+  size_t i = word.size() > 1 && (word[0] == '-' || word[0] == '+') ? 1 : 0;
+  if (i == word.size()) return false;
+  long v = 0;
+  for (size_t k = i; k < word.size(); k++) {
+    if (word[k] < '0' || word[k] > '9') return false;
+    v = v * 10 + (word[k] - '0');
+    if (v > 0x7fffffffL + 1) return false; // far beyond any range asked for
+  }
+  if (word[0] == '-') v = -v;
+  if (v < lo || v > hi) return false;
   *out = v;
   return true;
 }
 
 // Splits a line into words; "text in quotes" is one word that keeps its quotes.
-static bool split(const std::string &line, std::vector<std::string> &words, std::string &why) {
+static bool split(std::string_view line, std::vector<std::string_view> &words, std::string &why) {
   size_t i = 0;
   while (i < line.size()) {
-    if (std::isspace(static_cast<unsigned char>(line[i]))) {
+    if (is_space(line[i])) {
       i++;
       continue;
     }
@@ -47,20 +56,20 @@ static bool split(const std::string &line, std::vector<std::string> &words, std:
     size_t start = i;
     if (line[i] == '"') {
       size_t close = line.find('"', i + 1);
-      if (close == std::string::npos) {
+      if (close == std::string_view::npos) {
         why = "a quoted text has no closing quote";
         return false;
       }
       i = close + 1;
     } else {
-      while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i])) && line[i] != '#') i++;
+      while (i < line.size() && !is_space(line[i]) && line[i] != '#') i++;
     }
     words.push_back(line.substr(start, i - start));
   }
   return true;
 }
 
-static bool named_key(const std::string &w, script_keystroke *k) {
+static bool named_key(std::string_view w, script_keystroke *k) {
   static const struct {
     const char *name;
     unsigned char code, scan;
@@ -86,10 +95,10 @@ static bool named_key(const std::string &w, script_keystroke *k) {
   return false;
 }
 
-static bool parse_keys(const std::vector<std::string> &words, script_event &e, std::string &why) {
+static bool parse_keys(const std::vector<std::string_view> &words, script_event &e, std::string &why) {
   if (words.size() < 3) return why = "key needs at least one key", false;
   for (size_t i = 2; i < words.size(); i++) {
-    const std::string &w = words[i];
+    std::string_view w = words[i];
     script_keystroke k;
     long code;
     if (w[0] == '"') {
@@ -112,19 +121,19 @@ static bool parse_keys(const std::vector<std::string> &words, script_event &e, s
     } else if (named_key(w, &k)) {
       e.keys.push_back(k);
     } else {
-      return why = "unknown key \"" + w + "\"", false;
+      return why = "unknown key \"" + std::string(w) + "\"", false;
     }
   }
   return true;
 }
 
-static bool parse_line(const std::vector<std::string> &words, script_event &e, std::string &why) {
+static bool parse_line(const std::vector<std::string_view> &words, script_event &e, std::string &why) {
   long tick;
   if (!parse_int(words[0], 0, 0x7fffffffL, &tick))
-    return why = "\"" + words[0] + "\" is not a tick count", false;
+    return why = "\"" + std::string(words[0]) + "\" is not a tick count", false;
   e.tick = static_cast<uint32_t>(tick);
   if (words.size() < 2) return why = "an event is missing after the tick", false;
-  const std::string &verb = words[1];
+  const std::string verb(words[1]);
   size_t n = words.size() - 2;
   if (verb == "key") return e.kind = script_key, parse_keys(words, e, why);
   if (verb == "move" || verb == "moveto") {
@@ -138,9 +147,9 @@ static bool parse_line(const std::vector<std::string> &words, script_event &e, s
   if (verb == "press" || verb == "release") {
     e.kind = verb == "press" ? script_press : script_release;
     if (n != 1) return why = verb + " needs one button: left, right or middle", false;
-    const std::string &b = words[2];
+    std::string_view b = words[2];
     e.a = b == "left" ? 0 : b == "right" ? 1 : b == "middle" ? 2 : -1;
-    if (e.a < 0) return why = "unknown button \"" + b + "\" (left, right or middle)", false;
+    if (e.a < 0) return why = "unknown button \"" + std::string(b) + "\" (left, right or middle)", false;
     return true;
   }
   if (verb == "shot" || verb == "state") {
@@ -162,22 +171,25 @@ bool script_parse(const std::string &text, std::vector<script_event> &events, st
   uint32_t last_tick = 0;
   int number = 0;
   size_t at = 0;
+  // kept from line to line, so a long recording costs no allocation a line
+  std::string fault;
+  std::vector<std::string_view> words;
   while (at < text.size()) {
     size_t end = text.find('\n', at);
     if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(at, end - at);
+    std::string_view line(text.data() + at, end - at);
     at = end + 1;
     number++;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    std::vector<std::string> words;
-    std::string fault;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    words.clear();
+    fault.clear();
     script_event e{};
     e.line = number;
     if (split(line, words, fault) && words.empty()) continue;
     if (fault.empty() && parse_line(words, e, fault) && e.tick < last_tick)
       fault = "tick " + std::to_string(e.tick) + " comes before tick " + std::to_string(last_tick);
     if (!fault.empty()) {
-      why = "line " + std::to_string(number) + ": " + fault + " (\"" + line + "\")";
+      why = "line " + std::to_string(number) + ": " + fault + " (\"" + std::string(line) + "\")";
       return false;
     }
     last_tick = e.tick;

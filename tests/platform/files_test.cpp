@@ -75,6 +75,44 @@ TEST_F(DataFiles, TheSaveFolderComesFirstAndTakesTheWrites) {
   EXPECT_EQ(read_via_pc("levels.dat"), "levels");
 }
 
+// Files are read again at every level; whatever another program does to them between two reads, even
+// at once and keeping the size, the next read sees it.
+TEST_F(DataFiles, ReadsSeeEveryChangeMadeMeanwhile) {
+  static std::string dir;
+  dir = make_temp_dir();
+  touch(dir + "/LEVELS.DAT", "aaaa");
+  pc_setdir(dir);
+  ASSERT_EQ(read_via_pc("LEVELS.DAT"), "aaaa");
+  const struct {
+    const char *change;
+    void (*make)();
+    const char *name;
+    const char *reads;
+  } cases[] = {
+      {"rewritten in place, same size", [] { touch(dir + "/LEVELS.DAT", "bbbb"); }, "levels.dat", "bbbb"},
+      {"shorter", [] { touch(dir + "/LEVELS.DAT", "cc"); }, "levels.dat", "cc"},
+      {"replaced by another file",
+       [] {
+         touch(dir + "/new", "dd");
+         std::rename((dir + "/new").c_str(), (dir + "/LEVELS.DAT").c_str());
+       },
+       "LEVELS.DAT", "dd"},
+      {"the exact name stands beside it", [] { touch(dir + "/levels.dat", "ee"); }, "levels.dat", "ee"},
+      {"removed",
+       [] {
+         std::remove((dir + "/levels.dat").c_str());
+         std::remove((dir + "/LEVELS.DAT").c_str());
+       },
+       "levels.dat", "(none)"},
+      {"made again in another case", [] { touch(dir + "/Levels.Dat", "ff"); }, "LEVELS.DAT", "ff"},
+  };
+  for (const auto &c : cases) {
+    c.make();
+    EXPECT_EQ(read_via_pc(c.name), c.reads) << c.change;
+    EXPECT_EQ(read_via_pc(c.name), c.reads) << c.change << " (read twice)";
+  }
+}
+
 TEST_F(DataFiles, WriteFileReplacesWholeAndKeepsTheNamesCase) {
   std::string dir = make_temp_dir();
   touch(dir + "/HSCR.DAT", "old");

@@ -68,6 +68,29 @@ TEST_F(HeadlessRun, EventsApplyWhenTheirTickComes) {
   EXPECT_EQ(dy, 2 * (50 - 100) + 6);
 }
 
+// The runner looks at its events only when the count moves; a faster or slower timer moves it at
+// another time, and the events of the next ticks still come at the first poll that sees them: one
+// tick's milliseconds after the change (one poll is a millisecond), and again a tick later.
+TEST_F(HeadlessRun, EventsKeepTheirTickWhenTheTimerRateChanges) {
+  for (uint16_t divisor : {16384, 0, 4096}) {
+    uint32_t t = bios_ticks() + 1;
+    headless_set_events({event(t, script_press, 0), event(t + 1, script_release, 0)}, ".");
+    headless_set_max_ticks(0xffffffffu);
+    pit_setdivisor(divisor); // the new rate counts from here
+    double tick_ms = (divisor ? divisor : 65536) * 1000.0 / 1193180;
+    int16_t x, y, b, was = 0;
+    std::vector<int> changes; // the polls at which the button went down and up
+    for (int poll = 1; changes.size() < 2 && poll < 200; poll++) {
+      mouse_status(&x, &y, &b);
+      if (b != was) changes.push_back(poll), was = b;
+    }
+    ASSERT_EQ(changes.size(), 2u) << "divisor " << divisor;
+    EXPECT_NEAR(changes[0], tick_ms, 1.0) << "divisor " << divisor;
+    EXPECT_NEAR(changes[1] - changes[0], tick_ms, 1.0) << "divisor " << divisor;
+  }
+  pit_setdivisor(0);
+}
+
 TEST_F(HeadlessRun, ShotIsTheFrameBufferWithTheCurrentPalette) {
   std::string dir = make_temp_dir();
   bios_setmode(19);
