@@ -2,6 +2,7 @@
 // ignored, and whole-file replacement that never leaves a file half-written.
 #include "platform/folders.h"
 #include "platform/pc.h"
+#include "platform/record.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -267,10 +268,7 @@ static std::FILE *open_reading(const std::string &path, const char *mode) {
   return open_copy(slot->bytes);
 }
 
-std::FILE *pc_fopen(const char *name, const char *mode) {
-  if (!bare(name) || !mode) return nullptr;
-  resolve();
-  bool writing = std::strpbrk(mode, "wa+") != nullptr;
+static std::FILE *open_file(const char *name, const char *mode, bool writing) {
   std::string found = find_in(save_dir, name);
   if (!found.empty()) {
     std::string path = save_dir + "/" + found;
@@ -285,6 +283,43 @@ std::FILE *pc_fopen(const char *name, const char *mode) {
   return open_reading(data_dir + "/" + found, mode);
 }
 
+// The file the program keeps its scores in: a recording holds what it read there, and a replay reads
+// and writes it in memory only, so the player's own table is never touched.
+static bool save_file(const char *name) {
+  return strcasecmp(name, "hscr.dat") == 0;
+}
+
+static std::FILE *open_save_file(const char *name, const char *mode) {
+  std::string bytes;
+  if (replay_on()) {
+    bool present = replay_file(bytes);
+    record_file_read(present, bytes); // a replay recorded again
+    if (!present) return errno = ENOENT, nullptr;
+    return open_copy(std::make_shared<const std::string>(std::move(bytes)));
+  }
+  std::FILE *f = open_file(name, mode, false);
+  if (!f) {
+    int err = errno;
+    record_file_read(false, "");
+    return errno = err, nullptr;
+  }
+  char buf[4096];
+  for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) bytes.append(buf, n);
+  bool failed = std::ferror(f);
+  std::fclose(f);
+  if (failed) return errno = EIO, nullptr;
+  record_file_read(true, bytes);
+  return open_copy(std::make_shared<const std::string>(std::move(bytes)));
+}
+
+std::FILE *pc_fopen(const char *name, const char *mode) {
+  if (!bare(name) || !mode) return nullptr;
+  resolve();
+  bool writing = std::strpbrk(mode, "wa+") != nullptr;
+  if (save_file(name) && !writing) return open_save_file(name, mode);
+  return open_file(name, mode, writing);
+}
+
 static bool write_all(int fd, const unsigned char *p, std::size_t size) {
   while (size > 0) {
     ssize_t n = write(fd, p, size);
@@ -296,11 +331,7 @@ static bool write_all(int fd, const unsigned char *p, std::size_t size) {
   return true;
 }
 
-bool pc_writefile(const char *name, const void *data, std::size_t size, std::string &why) {
-  if (!bare(name)) {
-    why = std::string("\"") + (name ? name : "") + "\" is not a plain file name";
-    return false;
-  }
+static bool write_file(const char *name, const void *data, std::size_t size, std::string &why) {
   resolve();
   if (!make_dirs(save_dir)) {
     why = "cannot create the folder " + save_dir + ": " + std::strerror(errno);
@@ -332,4 +363,21 @@ bool pc_writefile(const char *name, const void *data, std::size_t size, std::str
     close(dir);
   }
   return true;
+}
+
+bool pc_writefile(const char *name, const void *data, std::size_t size, std::string &why) {
+  if (!bare(name)) {
+    why = std::string("\"") + (name ? name : "") + "\" is not a plain file name";
+    return false;
+  }
+  if (save_file(name)) {
+    std::string bytes(static_cast<const char *>(data), size);
+    if (replay_on())
+      replay_file_written(bytes);
+    else if (!write_file(name, data, size, why))
+      return false;
+    record_file_written(bytes);
+    return true;
+  }
+  return write_file(name, data, size, why);
 }

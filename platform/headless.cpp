@@ -3,10 +3,9 @@
 #include "platform/headless.h"
 #include "platform/pc.h"
 #include "platform/png.h"
+#include "platform/record.h"
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 static int64_t virtual_ns;
 static std::vector<script_event> events;
@@ -90,7 +89,8 @@ static void apply(const script_event &e) {
 
 static void poll() {
   virtual_ns += headless_poll_ns;
-  if (virtual_ns >= pc_host_ticks_hold_until()) apply_due(); // else the count has not moved
+  // else the count has not moved (in a replay it moves with the recording)
+  if (virtual_ns >= pc_host_ticks_hold_until() || (record_on && replay_on())) apply_due();
 }
 
 static bool open_display(const char **) {
@@ -121,15 +121,12 @@ const host_backend *headless_backend() {
 }
 
 bool headless_load_script(const std::string &path, std::string &why) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return why = "cannot read the script " + path, false;
-  std::stringstream text;
-  text << in.rdbuf();
-  std::vector<script_event> parsed;
-  if (!script_parse(text.str(), parsed, why)) return why = "script " + path + " " + why, false;
+  script parsed;
+  if (!script_read(path, parsed, why)) return false;
   size_t slash = path.find_last_of('/');
-  headless_set_events(std::move(parsed),
+  headless_set_events(std::move(parsed.events),
                       slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash));
+  if (parsed.recording) replay_start(std::move(parsed), "recording " + path, false);
   return true;
 }
 

@@ -51,6 +51,8 @@ bool pc_host_display_on();
 // (0 left, 1 right, 2 middle).
 void pc_host_mouse_motion(int dx, int dy);
 void pc_host_mouse_button(int button, bool down);
+// A mouse that reports at most `per_second` times: motion between reports waits for the next one.
+void pc_host_mouse_reports(int per_second);
 // The mouse position in driver units, for a backend that converts a target into motion.
 void pc_host_mouse_position(int *x, int *y);
 

@@ -2,6 +2,7 @@
 // 0 and then its scan code, port 60h, the shift flags and the typematic setting.
 #include "platform/host.h"
 #include "platform/pc.h"
+#include "platform/record.h"
 
 // The BIOS buffer has 16 slots and keeps one free, so it holds 15 keystrokes; a key pressed when it is
 // full is dropped (the PC beeps), never written over an older one.
@@ -18,7 +19,7 @@ static bool have_last;
 static unsigned char last_code, last_scan;
 static int typematic_rate = 11, typematic_delay = 1; // the BIOS defaults: 10.9 a second after 500 ms
 
-void pc_host_keystroke(unsigned char code, unsigned char scan) {
+static void buffer_key(unsigned char code, unsigned char scan) {
   last_code = code;
   last_scan = scan;
   have_last = true;
@@ -29,9 +30,15 @@ void pc_host_keystroke(unsigned char code, unsigned char scan) {
   tail = next;
 }
 
+void kbd_take_keystroke(unsigned char code, unsigned char scan) {
+  record_input(answer_keystroke, code, scan);
+  buffer_key(code, scan);
+}
+
 // Shift, Ctrl and Alt are held; the locks and Insert change on each press.
-void pc_host_key_scan(int scan, bool down) {
+void kbd_take_scan(int scan, bool down) {
   scan &= 0x7f;
+  record_input(down ? answer_keydown : answer_keyup, scan, 0);
   port60 = down ? scan : scan | 0x80;
   int held = scan == 0x36 ? 0x01 : scan == 0x2a ? 0x02 : scan == 0x1d ? 0x04 : scan == 0x38 ? 0x08 : 0;
   int toggled = scan == 0x46 ? 0x10 : scan == 0x45 ? 0x20 : scan == 0x3a ? 0x40 : scan == 0x52 ? 0x80 : 0;
@@ -39,8 +46,25 @@ void pc_host_key_scan(int scan, bool down) {
   if (toggled && down) shiftflags ^= toggled;
 }
 
+void kbd_take_locks(int flags) {
+  int now = (shiftflags & ~0x70) | (flags & 0x70);
+  if (now == shiftflags) return;
+  record_input(answer_locks, flags & 0x70, 0);
+  shiftflags = now;
+}
+
+// While a replay plays, the player's keys reach nothing; Esc stops the replay.
+void pc_host_keystroke(unsigned char code, unsigned char scan) {
+  if (!replay_on()) kbd_take_keystroke(code, scan);
+}
+
+void pc_host_key_scan(int scan, bool down) {
+  if (!replay_on()) return kbd_take_scan(scan, down);
+  if ((scan & 0x7f) == 0x01 && down) replay_stop_by_player();
+}
+
 void pc_host_set_locks(int flags) {
-  shiftflags = (shiftflags & ~0x70) | (flags & 0x70);
+  if (!replay_on()) kbd_take_locks(flags);
 }
 
 void pc_host_typematic(int *delay_ms, int *rate_x10) {
@@ -76,7 +100,7 @@ int kbd_read() {
 void kbd_reprocess() {
   pc_poll();
   if ((port60 & 0x80) == 0 && have_last && port60 == (last_scan & 0x7f))
-    pc_host_keystroke(last_code, last_scan);
+    buffer_key(last_code, last_scan); // the program's own doing: a replay does it again itself
 }
 
 int kbd_shiftflags() {

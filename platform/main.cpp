@@ -1,6 +1,8 @@
 // The program's real entry: reads the few options of the host, chooses the backend and starts the game.
 #include "platform/headless.h"
+#include "platform/host.h"
 #include "platform/pc.h"
+#include "platform/record.h"
 #include "platform/sdl.h"
 
 #include <cstdio>
@@ -9,10 +11,13 @@
 #include <string>
 
 static const char usage[] =
-    "usage: tiptoo [--mouse-speed PERCENT]\n"
-    "       tiptoo --headless --script FILE [--max-ticks N]\n"
+    "usage: tiptoo [--mouse-speed PERCENT] [--record FILE | --replay FILE]\n"
+    "       tiptoo --headless --script FILE [--max-ticks N] [--record FILE]\n"
     "       tiptoo --version | --help\n"
     "  --mouse-speed PERCENT  mouse sensitivity, 1 to 1000 (default 100)\n"
+    "  --record FILE          record the session into FILE (a game in the window is recorded\n"
+    "                         anyway, into replays/ beside the high scores)\n"
+    "  --replay FILE          show a recording in the window at real speed; Esc stops it\n"
     "  --headless             no window; time is virtual and runs as fast as it can\n"
     "  --script FILE          the events of a headless run, one a line (\"<tick> <event>\");\n"
     "                         its shots and states are written beside it\n"
@@ -36,7 +41,7 @@ static long number(const char *option, const char *text, long lo, long hi) {
 
 int main(int argc, char **argv) {
   bool headless = false;
-  const char *script = nullptr;
+  const char *script_path = nullptr, *record = nullptr, *replay = nullptr;
   long max_ticks = -1, mouse_speed = 100;
   for (int i = 1; i < argc; i++) {
     const char *a = argv[i];
@@ -45,7 +50,10 @@ int main(int argc, char **argv) {
       headless = true;
     } else if (std::strcmp(a, "--script") == 0) {
       if (!next) bad_usage("--script needs a file");
-      script = argv[++i];
+      script_path = argv[++i];
+    } else if (std::strcmp(a, "--record") == 0 || std::strcmp(a, "--replay") == 0) {
+      if (!next) bad_usage(std::string(a) + " needs a file");
+      (a[4] == 'c' ? record : replay) = argv[++i];
     } else if (std::strcmp(a, "--max-ticks") == 0) {
       max_ticks = number(a, next, 1, 0x7fffffffL), i++;
     } else if (std::strcmp(a, "--mouse-speed") == 0) {
@@ -60,11 +68,13 @@ int main(int argc, char **argv) {
       bad_usage(std::string("unknown argument \"") + a + "\"");
     }
   }
-  if (headless != (script != nullptr)) bad_usage("--headless and --script go together");
+  if (headless != (script_path != nullptr)) bad_usage("--headless and --script go together");
   if (max_ticks >= 0 && !headless) bad_usage("--max-ticks is for a headless run");
+  if (replay && (headless || record))
+    bad_usage("--replay shows a recording in the window, and records nothing");
+  std::string why;
   if (headless) {
-    std::string why;
-    if (!headless_load_script(script, why)) {
+    if (!headless_load_script(script_path, why)) {
       std::fprintf(stderr, "tiptoo: %s\n", why.c_str());
       return 2;
     }
@@ -72,6 +82,21 @@ int main(int argc, char **argv) {
     host_set_backend(headless_backend());
   } else {
     host_set_backend(sdl_backend(static_cast<int>(mouse_speed)));
+    pc_host_mouse_reports(40); // a serial mouse's rate, whatever the desktop's mouse sends
+  }
+  if (replay) {
+    script s;
+    bool ok = script_read(replay, s, why);
+    if (ok && !s.recording) ok = false, why = std::string(replay) + " is no recording";
+    if (!ok) {
+      std::fprintf(stderr, "tiptoo: %s\n", why.c_str());
+      return 2;
+    }
+    replay_start(std::move(s), std::string("recording ") + replay, true);
+  } else if (record ? !record_start(record, why) : !headless && !record_start_auto(why)) {
+    // a game that cannot be recorded is still played
+    std::fprintf(stderr, "tiptoo: %s\n", why.c_str());
+    if (record) return 2;
   }
   int status = game_main();
   // the game restores text mode itself; this closes a display it may have left open

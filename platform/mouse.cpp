@@ -2,6 +2,7 @@
 // mode 13h (x 0 to 639, y 0 to 199) moved by the motion, limits and three buttons.
 #include "platform/host.h"
 #include "platform/pc.h"
+#include "platform/record.h"
 
 #include <algorithm>
 
@@ -16,6 +17,16 @@ static int min_x = 0, max_x = 639, min_y = 0, max_y = 199;
 // Mickeys not yet turned into position, so slow motion still moves the position in the end.
 static int rest_x, rest_y;
 static int buttons;
+
+// In a window the mouse reports its motion to the driver 40 times a second at most, as a serial mouse
+// does: motion in between waits in the mouse and comes with the next report, and the motions of one
+// poll come together. So a recording holds at most 40 reports a second, whatever the desktop's mouse.
+// A script's motion comes at once.
+static int64_t report_ns = 0;
+static int waiting_x, waiting_y;
+bool mouse_waiting;
+static int64_t reported_ns = INT64_MIN / 2;
+static uint64_t reported_poll = UINT64_MAX;
 
 static int16_t saturate(int v) {
   return static_cast<int16_t>(std::clamp(v, -32768, 32767));
@@ -46,6 +57,20 @@ void mouse_showcursor(int) {}
 
 int mouse_disable() {
   return 0x1f;
+}
+
+// A report that has waited its time goes at the next poll.
+void mouse_report_due() {
+  mouse_waiting = waiting_x || waiting_y;
+  if (!mouse_waiting) return;
+  int64_t now = host().clock_ns();
+  if (pc_polls() != reported_poll && now - reported_ns < report_ns) return;
+  mouse_waiting = false;
+  reported_ns = now;
+  reported_poll = pc_polls();
+  int dx = waiting_x, dy = waiting_y;
+  waiting_x = waiting_y = 0;
+  mouse_take_report(dx, dy);
 }
 
 void mouse_motion(int16_t *dx, int16_t *dy) {
@@ -81,10 +106,8 @@ void mouse_setvlimits(int lo, int hi) {
   clamp_position();
 }
 
-void pc_host_mouse_motion(int dx, int dy) {
-  // far beyond any real motion, and keeps the sums below from overflowing
-  dx = std::clamp(dx, -1000000, 1000000);
-  dy = std::clamp(dy, -1000000, 1000000);
+void mouse_take_report(int dx, int dy) {
+  record_input(answer_motion, dx, dy);
   motion_x = saturate(motion_x + dx);
   motion_y = saturate(motion_y + dy);
   pos_x += advance(dx, mickeys_per_8_x, &rest_x);
@@ -92,12 +115,27 @@ void pc_host_mouse_motion(int dx, int dy) {
   clamp_position();
 }
 
+void mouse_take_buttons(int bits) {
+  if (bits == buttons) return;
+  record_input(answer_buttons, bits, 0);
+  buttons = bits;
+}
+
+void pc_host_mouse_motion(int dx, int dy) {
+  if (replay_on() || (!dx && !dy)) return;
+  // far beyond any real motion, and keeps the sums below from overflowing
+  waiting_x = std::clamp(waiting_x + std::clamp(dx, -1000000, 1000000), -1000000, 1000000);
+  waiting_y = std::clamp(waiting_y + std::clamp(dy, -1000000, 1000000), -1000000, 1000000);
+  mouse_report_due();
+}
+
 void pc_host_mouse_button(int button, bool down) {
-  if (button < 0 || button > 2) return;
-  if (down)
-    buttons |= 1 << button;
-  else
-    buttons &= ~(1 << button);
+  if (replay_on() || button < 0 || button > 2) return;
+  mouse_take_buttons(down ? buttons | 1 << button : buttons & ~(1 << button));
+}
+
+void pc_host_mouse_reports(int per_second) {
+  report_ns = 1000000000 / per_second;
 }
 
 void pc_host_mouse_position(int *x, int *y) {

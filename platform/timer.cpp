@@ -2,6 +2,7 @@
 // the calendar time.
 #include "platform/host.h"
 #include "platform/pc.h"
+#include "platform/record.h"
 
 static const int64_t pit_hz = 1193180;
 static const int64_t ns_per_s = 1000000000;
@@ -53,10 +54,16 @@ static uint32_t ticks_at(int64_t now) {
 
 uint32_t bios_ticks() {
   pc_poll();
-  return ticks_at(now_ns());
+  uint32_t live = ticks_at(now_ns());
+  return record_on ? record_ticks(live) : live;
 }
 
+// In a replay the backends see the replay's count, so that they wait for the ticks it gives.
 uint32_t pc_host_ticks() {
+  return record_on && replay_on() ? replay_ticks() : ticks_at(now_ns());
+}
+
+uint32_t pc_live_ticks() {
   return ticks_at(now_ns());
 }
 
@@ -83,7 +90,7 @@ void pit_setdivisor(uint16_t value) {
 
 int64_t dos_time() {
   pc_poll();
-  return host().calendar_time();
+  return record_time(host().calendar_time());
 }
 
 void pc_delay(int ms) {

@@ -1,0 +1,115 @@
+// A game played in a real window under a private Xvfb (several hundred motions, clicks and keys, ended
+// by Esc, a name and closing the window) is recorded, and the recording replays headless to the same
+// frame hashes and the same score table.
+#include "tests/support/runner.h"
+#include "tests/support/xclient.h"
+#include "tests/support/xserver.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::steady_clock;
+
+struct stopper {
+  pid_t *program, *server;
+  ~stopper() {
+    for (pid_t *p : {program, server})
+      if (*p > 0) kill(*p, SIGTERM), waitpid(*p, nullptr, 0);
+  }
+};
+
+uint64_t fnv(const std::string &bytes) {
+  uint64_t h = 14695981039346656037ull;
+  for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
+  return h;
+}
+
+TEST(WindowReplay, APlayedGameReplaysToTheSameFramesAndTable) {
+  if (std::system("command -v Xvfb >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "Xvfb and xdotool are needed (Debian: apt-get install xvfb xdotool)";
+  int display = -1;
+  pid_t server = xvfb_start(&display), program = -1;
+  stopper cleanup{&program, &server};
+  ASSERT_GE(display, 0) << "Xvfb did not start";
+  std::string dir = make_temp_dir();
+  mkdir((dir + "/save").c_str(), 0755);
+  program = fork();
+  if (program == 0) {
+    setenv("DISPLAY", (":" + std::to_string(display)).c_str(), 1);
+    setenv("TIPTOO_SAVE_DIR", (dir + "/save").c_str(), 1);
+    const char *asan = std::getenv("ASAN_OPTIONS"); // the display libraries keep blocks to the end
+    setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
+    int err = open((dir + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(err, 2);
+    std::string rec = dir + "/played.rec";
+    execl(TIPTOO_EXE, TIPTOO_EXE, "--record", rec.c_str(), static_cast<char *>(nullptr));
+    _exit(127);
+  }
+  uint32_t window = 0;
+  for (auto until = steady_clock::now() + std::chrono::seconds(20); !window && steady_clock::now() < until;) {
+    window = static_cast<uint32_t>(
+        std::strtoul(x_shell(display, "xdotool search --name '^Tiptoo!$'").c_str(), nullptr, 10));
+    if (!window) std::this_thread::sleep_for(milliseconds(100));
+  }
+  ASSERT_NE(window, 0u) << read_text(dir + "/stderr.txt");
+  std::string w = std::to_string(window);
+  x_shell(display, "xdotool windowactivate --sync " + w + " windowfocus --sync " + w);
+  std::this_thread::sleep_for(milliseconds(8000)); // the opening, then the menu
+
+  // "p" starts a game; the pad is swept with 300 motions, the ball launched with clicks, the game
+  // paused and resumed with the space bar, then Esc ends it and a name is typed.
+  std::string session = "xdotool key p sleep 1";
+  for (int i = 0; i < 300; i++) {
+    session +=
+        " mousemove_relative -- " + std::to_string((i / 25) % 2 ? -9 : 9) + " " + std::to_string(i % 3 - 1);
+    session += " sleep 0.01";
+    if (i % 40 == 5) session += " click 1";
+    if (i == 150) session += " key space sleep 0.3 key space";
+  }
+  session += " sleep 0.3 key Escape sleep 1.5 type Zed";
+  session += " ; sleep 0.3; DISPLAY=:" + std::to_string(display) + " xdotool key Return sleep 1.5";
+  x_shell(display, session);
+  int fd = x_connect(display);
+  ASSERT_GE(fd, 0);
+  ASSERT_TRUE(x_close_window(fd, window));
+  x_disconnect(fd);
+  int status = -2;
+  for (auto until = steady_clock::now() + std::chrono::seconds(10);
+       status == -2 && steady_clock::now() < until;) {
+    int ws;
+    if (waitpid(program, &ws, WNOHANG) == program)
+      program = -1, status = WIFEXITED(ws) ? WEXITSTATUS(ws) : -1;
+    else
+      std::this_thread::sleep_for(milliseconds(50));
+  }
+  ASSERT_EQ(status, 0) << read_text(dir + "/stderr.txt");
+
+  std::string rec = read_text(dir + "/played.rec"), table = read_text(dir + "/save/hscr.dat");
+  ASSERT_NE(table.find("Zed\r\n"), std::string::npos) << table;
+  // what the game wrote is what the recording vouches for, and the replay writes that again
+  char vouched[40];
+  std::snprintf(vouched, sizeof vouched, " wrote hscr.dat %016llx\n",
+                static_cast<unsigned long long>(fnv(table)));
+  EXPECT_NE(rec.find(vouched), std::string::npos) << "the recording does not vouch for " << table;
+  size_t motions = 0;
+  for (size_t at = rec.find('m'); at != std::string::npos; at = rec.find('m', at + 1)) motions++;
+  EXPECT_GT(motions, 100u) << "the motions did not reach the game";
+  run_result r = run_script(rec);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_NE(rec.find(" hash "), std::string::npos);
+  EXPECT_NE(rec.find("q\n"), std::string::npos) << "closing the window is not in the recording";
+}
+
+} // namespace
