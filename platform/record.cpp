@@ -41,7 +41,7 @@ static uint32_t hashed_tick;  // the count of the last hash
 static int64_t last_flush_ns;
 static int64_t answered_time = -1;
 // What the save file holds as far as the program knows: unknown, not there, or `known_bytes`.
-enum { file_unknown, file_absent, file_present } known_file = file_unknown;
+static enum { file_unknown, file_absent, file_present } known_file = file_unknown;
 static std::string known_bytes;
 static bool recording_ended;
 
@@ -94,12 +94,8 @@ static void end_recording() {
 bool record_start(const std::string &path, std::string &why) {
   out = std::fopen(path.c_str(), "w");
   if (!out) return why = "cannot write the recording " + path + ": " + std::strerror(errno), false;
-  std::time_t now = std::time(nullptr);
-  char when[64];
-  std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", std::localtime(&now));
-  std::fprintf(
-      out, "# Tiptoo! recording, begun %s; replay it with tiptoo --headless --script FILE\n0 recording 1\n",
-      when);
+  // no date in it: a recording made again from the same answers and frames is the same file
+  std::fputs("# Tiptoo! recording; replay it with tiptoo --headless --script FILE\n0 recording 1\n", out);
   last_flush_ns = host().clock_ns();
   std::atexit(end_recording);
   record_on = true;

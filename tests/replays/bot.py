@@ -65,7 +65,7 @@ class game:
         """Steers the pad for `ticks` ticks, then away from the ball until the game has waited for a key
         a while (the last life lost); Tab ends a level that has lasted `skip_after` ticks."""
         end, last_count, still, level, level_start = self.t + ticks, None, 0, None, self.t
-        while still < 20 and (lose or self.t < end):
+        while still < 75 and (lose or self.t < end):
             g = state_at(self.events, self.t, self.hscr)
             if not g:
                 break
@@ -184,7 +184,7 @@ makers = {
     'mouse-menu-game': mouse_menu_game,
     'levels-continue': levels('levels-continue', 500, 2, 100, 1500),
     'capsules': levels('capsules', 1500, 3, 137, 2500),
-    'capsules-rare': levels('capsules-rare', 1500, 3, 151, 3000),  # the two rare kinds (1 in 40)
+    'capsules-rare': levels('capsules-rare', 1500, 3, 179, 3000),  # every kind, the two rare ones too
     'long-play': levels('long-play', 2500, 1, 211, 11000),
     'esc-game': esc_game,
 }

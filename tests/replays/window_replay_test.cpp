@@ -5,6 +5,7 @@
 #include "tests/support/xclient.h"
 #include "tests/support/xserver.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -110,6 +111,64 @@ TEST(WindowReplay, APlayedGameReplaysToTheSameFramesAndTable) {
   EXPECT_EQ(r.err, "");
   EXPECT_NE(rec.find(" hash "), std::string::npos);
   EXPECT_NE(rec.find("q\n"), std::string::npos) << "closing the window is not in the recording";
+}
+
+// Without --record a game in the window is recorded anyway, beside the scores in replays/, named by the
+// date and time; the newest 20 are kept, and the new one replays.
+TEST(WindowReplay, EveryGameIsRecordedAndTheNewest20Kept) {
+  if (std::system("command -v Xvfb >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "Xvfb and xdotool are needed (Debian: apt-get install xvfb xdotool)";
+  int display = -1;
+  pid_t server = xvfb_start(&display), program = -1;
+  stopper cleanup{&program, &server};
+  ASSERT_GE(display, 0) << "Xvfb did not start";
+  std::string dir = make_temp_dir(), replays = dir + "/save/replays";
+  mkdir((dir + "/save").c_str(), 0755);
+  mkdir(replays.c_str(), 0755);
+  for (int i = 0; i < 22; i++) { // older ones, the oldest first by name
+    char name[64];
+    std::snprintf(name, sizeof name, "/2001-01-%02d-120000.rec", i + 1);
+    std::FILE *f = std::fopen((replays + name).c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+  }
+  program = fork();
+  if (program == 0) {
+    setenv("DISPLAY", (":" + std::to_string(display)).c_str(), 1);
+    setenv("TIPTOO_SAVE_DIR", (dir + "/save").c_str(), 1);
+    const char *asan = std::getenv("ASAN_OPTIONS");
+    setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
+    int err = open((dir + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(err, 2);
+    execl(TIPTOO_EXE, TIPTOO_EXE, static_cast<char *>(nullptr));
+    _exit(127);
+  }
+  uint32_t window = 0;
+  for (auto until = steady_clock::now() + std::chrono::seconds(20); !window && steady_clock::now() < until;) {
+    window = static_cast<uint32_t>(
+        std::strtoul(x_shell(display, "xdotool search --name '^Tiptoo!$'").c_str(), nullptr, 10));
+    if (!window) std::this_thread::sleep_for(milliseconds(100));
+  }
+  ASSERT_NE(window, 0u) << read_text(dir + "/stderr.txt");
+  std::this_thread::sleep_for(milliseconds(1500));
+  int fd = x_connect(display);
+  ASSERT_GE(fd, 0);
+  ASSERT_TRUE(x_close_window(fd, window));
+  x_disconnect(fd);
+  int ws = 0;
+  waitpid(program, &ws, 0);
+  program = -1;
+  ASSERT_TRUE(WIFEXITED(ws) && WEXITSTATUS(ws) == 0) << read_text(dir + "/stderr.txt");
+  std::string listing = x_shell(display, "ls '" + replays + "'");
+  EXPECT_EQ(std::count(listing.begin(), listing.end(), '\n'), 20) << listing;
+  EXPECT_EQ(listing.find("2001-01-01-"), std::string::npos) << listing; // the oldest went
+  EXPECT_EQ(listing.find("2001-01-03-"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("2001-01-04-"), std::string::npos) << listing;
+  std::string newest = listing.substr(listing.rfind('\n', listing.size() - 2) + 1);
+  newest.pop_back();
+  ASSERT_EQ(newest.compare(0, 2, "20"), 0) << listing;
+  run_result r = run_script(read_text(replays + "/" + newest));
+  EXPECT_EQ(r.status, 0) << r.err;
 }
 
 } // namespace
