@@ -51,8 +51,11 @@ bool pc_host_display_on();
 // (0 left, 1 right, 2 middle).
 void pc_host_mouse_motion(int dx, int dy);
 void pc_host_mouse_button(int button, bool down);
-// A mouse that reports at most `per_second` times: motion between reports waits for the next one.
+// A mouse that reports at most `per_second` times: motion between reports waits for the next one,
+// due in pc_host_ns_to_mouse_report nanoseconds (-1 when none waits), so a backend that sleeps wakes
+// for it.
 void pc_host_mouse_reports(int per_second);
+int64_t pc_host_ns_to_mouse_report();
 // The mouse position in driver units, for a backend that converts a target into motion.
 void pc_host_mouse_position(int *x, int *y);
 

@@ -138,6 +138,11 @@ void pc_host_mouse_reports(int per_second) {
   report_ns = 1000000000 / per_second;
 }
 
+int64_t pc_host_ns_to_mouse_report() {
+  if (!mouse_waiting) return -1;
+  return std::max<int64_t>(0, reported_ns + report_ns - host().clock_ns());
+}
+
 void pc_host_mouse_position(int *x, int *y) {
   *x = pos_x;
   *y = pos_y;

@@ -116,6 +116,8 @@ static int64_t idle_ns(int64_t now, int64_t end) {
   if (present > 0) ns = std::min(ns, present);
   int64_t repeat = sdl_keys_next_repeat(now);
   if (repeat >= 0) ns = std::min(ns, repeat);
+  int64_t report = pc_host_ns_to_mouse_report(); // motion that waits for the mouse's next report
+  if (report >= 0) ns = std::min(ns, report);
   return ns;
 }
 

@@ -91,6 +91,30 @@ TEST_F(HeadlessRun, EventsKeepTheirTickWhenTheTimerRateChanges) {
   pit_setdivisor(0);
 }
 
+// In a window the mouse reports 40 times a second at most: motion in between waits (and says when
+// it is due, for a backend that sleeps), nothing of it is lost, and motions of one poll come at once.
+TEST_F(HeadlessRun, TheWindowsMouseReportsFortyTimesASecond) {
+  pc_host_mouse_reports(40);
+  int16_t dx, dy;
+  mouse_motion(&dx, &dy);
+  pc_poll();
+  pc_host_mouse_motion(4, 0); // reported at once: the mouse has not reported for a while
+  pc_host_mouse_motion(2, 0); // the same poll: at once too
+  mouse_motion(&dx, &dy);
+  EXPECT_EQ(dx, 6);
+  EXPECT_EQ(pc_host_ns_to_mouse_report(), -1);
+  pc_host_mouse_motion(3, 1); // a poll later (1 ms): it waits
+  int64_t due = pc_host_ns_to_mouse_report();
+  EXPECT_GT(due, 20000000);
+  EXPECT_LE(due, 25000000);
+  int polls = 0;
+  for (dx = 0; dx == 0 && polls < 100; polls++) mouse_motion(&dx, &dy); // a poll is a millisecond
+  EXPECT_EQ(dx, 3);
+  EXPECT_EQ(dy, 1);
+  EXPECT_NEAR(polls, 24, 2);
+  pc_host_mouse_reports(1000000000); // as a script's: every motion at once
+}
+
 TEST_F(HeadlessRun, ShotIsTheFrameBufferWithTheCurrentPalette) {
   std::string dir = make_temp_dir();
   bios_setmode(19);
