@@ -1,6 +1,7 @@
 // The data files: the data folder and the save folder, files opened by bare name with letter case
 // ignored, and whole-file replacement that never leaves a file half-written.
 #include "platform/folders.h"
+#include "platform/host.h"
 #include "platform/pc.h"
 
 #include <cerrno>
@@ -197,5 +198,5 @@ bool pc_writefile(const char *name, const void *data, std::size_t size, std::str
     fsync(dir);
     close(dir);
   }
-  return true;
+  return !host().keep_file || host().keep_file(name, data, size, why);
 }

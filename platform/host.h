@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
 #include <cstdio>
+#include <string>
 
 // ---- What a backend provides -----------------------------------------------------------------------
 
@@ -25,6 +27,10 @@ struct host_backend {
   int64_t (*calendar_time)();
   // A message for a player with no terminal attached (may do nothing).
   void (*message_box)(const char *title, const char *text);
+  // Keeps a file that pc_writefile has just replaced where it outlasts the program (the web page's
+  // storage), whole or not at all; false with the reason in `why`. nullptr where the save folder
+  // lasts by itself.
+  bool (*keep_file)(const char *name, const void *data, std::size_t size, std::string &why);
 };
 
 // Chosen once by main before game_main; the headless runner is the default until then.

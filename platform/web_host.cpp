@@ -1,0 +1,235 @@
+// The web backend: the page's JavaScript host (web/host.js) queues the browser's input, shows frames on
+// its canvas and keeps hscr.dat in the browser's storage. The program's waits sleep through
+// emscripten's Asyncify, which hands the thread back to the browser until the next tick, a frame to
+// show or an input event, so an idle screen costs next to nothing.
+#include "platform/web.h"
+#include "platform/motion.h"
+#include "platform/pc.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <emscripten.h>
+
+// clang-format off
+// Milliseconds from performance.now(), standing still while the tab is hidden: the game pauses there.
+EM_JS(double, web_now_ms, (), { return tiptoo.now(); });
+// The next queued input event into out[0..4]; false when none waits.
+EM_JS(int, web_next_event, (int *out), { return tiptoo.next_event(out); });
+// Gives the thread to the browser for up to `ms` milliseconds; input ends the sleep early, and a
+// hidden tab sleeps until it shows again.
+EM_JS(void, web_sleep, (int ms), { Asyncify.handleSleep(function(wake) { tiptoo.sleep(ms, wake); }); });
+EM_JS(double, web_calendar_s, (), { return Math.floor(Date.now() / 1000); });
+EM_JS(void, web_show, (int on), { tiptoo.show(on); });
+// Shows 320 x 200 RGBA pixels.
+EM_JS(void, web_present, (const unsigned char *rgba), { tiptoo.present(HEAPU8.subarray(rgba, rgba + 256000)); });
+EM_JS(void, web_message, (const char *text), { tiptoo.message(UTF8ToString(text)); });
+// Stores a file whole in the browser's storage; 0 when stored, else the reason (freed by the caller).
+EM_JS(char *, web_keep, (const char *name, const unsigned char *data, int size), {
+  var why = tiptoo.keep(UTF8ToString(name), HEAPU8.slice(data, data + size));
+  if (!why) return 0;
+  var n = lengthBytesUTF8(why) + 1, p = _malloc(n);
+  stringToUTF8(why, p, n);
+  return p;
+});
+// clang-format on
+
+enum { ev_key = 1, ev_motion, ev_button, ev_let_go, ev_damage, ev_locks };
+
+// A poll that finds nothing new this long after the last change counts as waiting.
+static const int64_t settle_ns = 1000000;
+// The longest sleep of one poll: a little over a tick.
+static const int64_t max_sleep_ns = 60000000;
+// Frames are shown at most this often; and the browser gets the thread at least this often even
+// while the program never waits, so the page still paints and takes input.
+static const int64_t frame_ns = 16000000;
+
+static bool showing;
+static int64_t last_activity_ns, last_present_ns, last_yield_ns;
+static unsigned char shown[64000];
+static uint32_t shown_palette;
+static bool damaged, pending; // the frame must be drawn again; a changed frame waits to be shown
+static unsigned char rgba[64000 * 4];
+static long long rest_x, rest_y;
+static bool held[128];
+
+static int64_t clock_ns() {
+  return static_cast<int64_t>(web_now_ms() * 1e6);
+}
+
+// The typematic: the keyboard, not the browser, repeats the last key pressed while it is held, at
+// the rate and after the delay the program set.
+static struct {
+  int scan; // 0: nothing repeats
+  unsigned char code, kscan;
+  int64_t next_ns;
+} typematic;
+
+static void key(int scan, bool down, int code, int kscan, int64_t now) {
+  if (scan) pc_host_key_scan(scan, down), held[scan & 0x7f] = down;
+  if (!down) {
+    if (scan && scan == typematic.scan) typematic.scan = 0;
+    return;
+  }
+  typematic.scan = 0;
+  if (code < 0) return;
+  pc_host_keystroke(static_cast<unsigned char>(code), static_cast<unsigned char>(kscan));
+  int delay_ms, rate_x10;
+  pc_host_typematic(&delay_ms, &rate_x10);
+  if (scan)
+    typematic = {scan, static_cast<unsigned char>(code), static_cast<unsigned char>(kscan),
+                 now + static_cast<int64_t>(delay_ms) * 1000000};
+}
+
+static void repeat(int64_t now) {
+  if (!typematic.scan || now < typematic.next_ns) return;
+  int delay_ms, rate_x10;
+  pc_host_typematic(&delay_ms, &rate_x10);
+  int64_t period = 10000000000LL / rate_x10;
+  pc_host_key_scan(typematic.scan, true); // the keyboard sends the make code again
+  pc_host_keystroke(typematic.code, typematic.kscan);
+  typematic.next_ns += period;
+  if (typematic.next_ns <= now) typematic.next_ns = now + period; // no burst after a stall
+}
+
+static void let_go() {
+  for (int scan = 0; scan < 128; scan++)
+    if (held[scan]) pc_host_key_scan(scan, false), held[scan] = false;
+  typematic.scan = 0;
+  for (int b = 0; b < 3; b++) pc_host_mouse_button(b, false);
+  rest_x = rest_y = 0;
+}
+
+// Takes every queued event; true when there was one.
+static bool take_events(int64_t now) {
+  bool any = false;
+  int e[5];
+  while (web_next_event(e)) {
+    any = true;
+    switch (e[0]) {
+    case ev_key:
+      key(e[1], e[2] != 0, e[3], e[4], now);
+      break;
+    case ev_motion:
+      pc_host_mouse_motion(motion_mickeys(e[1], 320, e[3], 100, &rest_x),
+                           motion_mickeys(e[2], 200, e[4], 100, &rest_y));
+      break;
+    case ev_button:
+      pc_host_mouse_button(e[1], e[2] != 0);
+      break;
+    case ev_let_go:
+      let_go();
+      break;
+    case ev_damage:
+      damaged = true;
+      break;
+    case ev_locks:
+      pc_host_set_locks(e[1]);
+      break;
+    }
+  }
+  return any;
+}
+
+static void present() {
+  unsigned char palette[256][3];
+  pc_host_palette_rgb(palette);
+  for (int i = 0; i < 64000; i++) {
+    const unsigned char *c = palette[vga_memory[i]];
+    unsigned char *p = rgba + 4 * i;
+    p[0] = c[0], p[1] = c[1], p[2] = c[2], p[3] = 255;
+  }
+  web_present(rgba);
+  std::memcpy(shown, vga_memory, sizeof shown);
+  shown_palette = pc_host_palette_generation();
+}
+
+// Shows the frame when it changed and a display frame is due; true when it changed.
+static bool present_poll(int64_t now) {
+  bool changed = damaged || shown_palette != pc_host_palette_generation() ||
+                 std::memcmp(shown, vga_memory, sizeof shown) != 0;
+  pending = changed && now - last_present_ns < frame_ns;
+  if (!changed || pending) return changed;
+  present();
+  damaged = false;
+  last_present_ns = now;
+  return true;
+}
+
+static void sleep_ns(int64_t ns) {
+  int ms = static_cast<int>(std::max<int64_t>(0, (ns + 999999) / 1000000));
+  web_sleep(ms);
+  last_yield_ns = clock_ns();
+}
+
+// Sleeps until input arrives, the next tick is due, a changed frame may be shown, or at most `limit`
+// nanoseconds have passed.
+static void sleep_until_something(int64_t now, int64_t limit) {
+  int64_t ns = std::min(limit, pc_host_ns_to_tick(pc_host_ticks() + 1));
+  if (pending) ns = std::min(ns, std::max<int64_t>(1, frame_ns - (now - last_present_ns)));
+  if (typematic.scan) ns = std::min(ns, std::max<int64_t>(1, typematic.next_ns - now));
+  if (ns > 0) sleep_ns(ns);
+}
+
+static void poll() {
+  if (!showing) return;
+  int64_t now = clock_ns();
+  bool events = take_events(now);
+  repeat(now);
+  bool changed = present_poll(now);
+  if (events || changed) {
+    last_activity_ns = now;
+    if (now - last_yield_ns >= frame_ns) sleep_ns(0);
+    return;
+  }
+  if (now - last_activity_ns >= settle_ns)
+    sleep_until_something(now, max_sleep_ns);
+  else if (now - last_yield_ns >= frame_ns)
+    sleep_ns(0);
+}
+
+static void wait_ns(int64_t ns) {
+  int64_t end = clock_ns() + ns;
+  for (int64_t now = clock_ns(); now < end; now = clock_ns()) {
+    sleep_until_something(now, end - now);
+    poll();
+  }
+}
+
+static bool open_display(const char **) {
+  showing = true;
+  damaged = true;
+  web_show(1);
+  last_activity_ns = last_present_ns = last_yield_ns = clock_ns() - frame_ns;
+  take_events(clock_ns());
+  return true;
+}
+
+static void close_display() {
+  let_go();
+  web_show(0);
+  showing = false;
+}
+
+static int64_t calendar_time() {
+  return static_cast<int64_t>(web_calendar_s());
+}
+
+static void message_box(const char *, const char *text) {
+  web_message(text);
+}
+
+static bool keep_file(const char *name, const void *data, std::size_t size, std::string &why) {
+  char *refused = web_keep(name, static_cast<const unsigned char *>(data), static_cast<int>(size));
+  if (!refused) return true;
+  why = std::string("the browser did not store ") + name + ": " + refused;
+  std::free(refused);
+  return false;
+}
+
+const host_backend *web_backend() {
+  static const host_backend b = {open_display,  close_display, poll,     clock_ns, wait_ns,
+                                 calendar_time, message_box,   keep_file};
+  return &b;
+}
