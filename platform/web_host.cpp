@@ -16,7 +16,12 @@
 // Milliseconds from performance.now(), standing still while the tab is hidden: the game pauses there.
 EM_JS(double, web_now_ms, (), { return tiptoo.now(); });
 // The next queued input event into out[0..4]; false when none waits.
-EM_JS(int, web_next_event, (int *out), { return tiptoo.next_event(out); });
+EM_JS(int, web_next_event, (int *out), {
+  var e = tiptoo.next_event();
+  if (!e) return 0;
+  for (var i = 0; i < 5; i++) HEAP32[(out >> 2) + i] = e[i] | 0;
+  return 1;
+});
 // Gives the thread to the browser for up to `ms` milliseconds; input ends the sleep early, and a
 // hidden tab sleeps until it shows again.
 EM_JS(void, web_sleep, (int ms), { Asyncify.handleSleep(function(wake) { tiptoo.sleep(ms, wake); }); });
@@ -157,10 +162,12 @@ static bool present_poll(int64_t now) {
   return true;
 }
 
+// After a sleep the program has a fresh settle time: it wakes to a new tick or to input, and its
+// next look at the clock must not put it to sleep again before it has drawn what that brings.
 static void sleep_ns(int64_t ns) {
   int ms = static_cast<int>(std::max<int64_t>(0, (ns + 999999) / 1000000));
   web_sleep(ms);
-  last_yield_ns = clock_ns();
+  last_yield_ns = last_activity_ns = clock_ns();
 }
 
 // Sleeps until input arrives, the next tick is due, a changed frame may be shown, or at most `limit`

@@ -166,6 +166,20 @@ var tiptoo = (function () {
   function captured() { return locked || lock_failed; }
   function button_of(e) { return e.button === 0 ? 0 : e.button === 2 ? 1 : e.button === 1 ? 2 : -1; }
 
+  // A button is held at least a tick and a half, so that a quick click or a tap is never missed by
+  // a game that looks at the buttons once a tick.
+  var pressed_at = [0, 0, 0], hold_ms = 80;
+  function button(b, down) {
+    if (down) {
+      pressed_at[b] = performance.now();
+      push([ev_button, b, 1]);
+      return;
+    }
+    var left = pressed_at[b] + hold_ms - performance.now();
+    if (left <= 0) push([ev_button, b, 0]);
+    else setTimeout(function () { push([ev_button, b, 0]); }, left);
+  }
+
   canvas.addEventListener('mousedown', function (e) {
     e.preventDefault();
     var b = button_of(e);
@@ -176,13 +190,13 @@ var tiptoo = (function () {
       else lock_failed = true;
       return;
     }
-    push([ev_button, b, 1]);
+    button(b, true);
   });
   window.addEventListener('mouseup', function (e) {
     var b = button_of(e);
     if (b < 0) return;
     if (swallowed & (1 << b)) swallowed &= ~(1 << b);
-    else if (captured()) push([ev_button, b, 0]);
+    else if (captured()) button(b, false);
   });
   window.addEventListener('mousemove', function (e) {
     if (!captured() || !shown) return;
@@ -203,7 +217,7 @@ var tiptoo = (function () {
   document.addEventListener('pointerlockerror', function () { lock_failed = true; });
   window.addEventListener('blur', function () { push([ev_let_go]); });
 
-  // Touch: a finger dragged steers, a tap is the left button (held long enough for a tick to see it).
+  // Touch: a finger dragged steers, a tap is the left button.
   var touch = null;
   canvas.addEventListener('touchstart', function (e) {
     e.preventDefault();
@@ -228,8 +242,8 @@ var tiptoo = (function () {
     for (var i = 0; i < e.changedTouches.length; i++) {
       if (!touch || e.changedTouches[i].identifier !== touch.id) continue;
       if (touch.moved < 10 && performance.now() - touch.at < 400) {
-        push([ev_button, 0, 1]);
-        setTimeout(function () { push([ev_button, 0, 0]); }, 120);
+        button(0, true);
+        button(0, false);
       }
       touch = null;
     }

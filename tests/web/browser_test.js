@@ -1,0 +1,208 @@
+// The page in a real browser, Debian's Chromium driven by playwright-core: the test mode plays a
+// headless-runner script and its frames equal the native runner's byte for byte; and a player's round
+// in real time (menu, a click and Enter, a button for the ball, Esc and a name) leaves a score that
+// the table still shows after a reload.
+//
+// TIPTOO_SITE is the page's folder (build-web/site), TIPTOO_EXE the native program and TIPTOO_DATA
+// its data folder (build/, build/data).
+'use strict';
+const test = require('node:test');
+const assert = require('node:assert');
+const fs = require('node:fs');
+const http = require('node:http');
+const os = require('node:os');
+const path = require('node:path');
+const { execFileSync } = require('node:child_process');
+const { chromium } = require('playwright-core');
+const { read_png } = require('./png.js');
+
+const [site, exe, data] = ['TIPTOO_SITE', 'TIPTOO_EXE', 'TIPTOO_DATA'].map((v) => path.resolve(process.env[v] || ''));
+const tour = path.join(__dirname, 'tour.txt');
+
+// ---- The native runner ---------------------------------------------------------------------------
+
+// Runs the native program headless over `script` in a fresh folder with the data (and `hscr`, when
+// given, as the save folder's hscr.dat); returns the folder.
+function native_run(script, hscr) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tiptoo-web-'));
+  for (const f of fs.readdirSync(data))
+    if (!/^\.?hscr\.dat/i.test(f)) fs.copyFileSync(path.join(data, f), path.join(dir, f));
+  fs.mkdirSync(path.join(dir, 'save'));
+  if (hscr) fs.writeFileSync(path.join(dir, 'save', 'hscr.dat'), hscr);
+  fs.writeFileSync(path.join(dir, 'script.txt'), script);
+  execFileSync(exe, ['--headless', '--script', 'script.txt'],
+               { cwd: dir, env: { ...process.env, TIPTOO_SAVE_DIR: path.join(dir, 'save') } });
+  return dir;
+}
+
+// ---- The page, served from the loopback as a web server would ------------------------------------
+
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+                '.data': 'application/octet-stream', '.txt': 'text/plain' };
+let server, base, browser;
+
+// Debian's chromium, found on PATH as a shell would.
+function on_path(name) {
+  for (const dir of (process.env.PATH || '').split(':')) {
+    const file = path.join(dir || '.', name);
+    try {
+      fs.accessSync(file, fs.constants.X_OK);
+      return file;
+    } catch {}
+  }
+  throw new Error(`${name} is not on PATH`);
+}
+
+test.before(async () => {
+  server = http.createServer((req, res) => {
+    const name = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
+    const file = name === 'tour.txt' ? tour : path.join(site, path.basename(name));
+    fs.readFile(file, (err, body) => {
+      if (err) return res.writeHead(404).end();
+      res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' }).end(body);
+    });
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  base = `http://127.0.0.1:${server.address().port}/`;
+  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+                '--disable-background-networking', '--disable-component-update', '--disable-sync'];
+  browser = await chromium.launch({ executablePath: on_path('chromium'), args, chromiumSandbox: process.getuid() !== 0 });
+});
+
+test.after(async () => {
+  if (browser) await browser.close();
+  if (server) server.close();
+});
+
+// ---- Frames as the player sees them --------------------------------------------------------------
+
+// The share of the screen pixels of `shot` (a native PNG) that the browser's screenshot shows in
+// their colour, looking at the middle of each pixel's place on the canvas; within `area` (x, y,
+// width, height in screen pixels) when given.
+async function likeness(page, shot, area = [0, 0, 320, 200]) {
+  const box = await page.locator('#screen').boundingBox();
+  const seen = read_png(await page.screenshot()), want = read_png(shot);
+  const dpr = seen.width / page.viewportSize().width;
+  let same = 0;
+  for (let y = area[1]; y < area[1] + area[3]; y++) {
+    for (let x = area[0]; x < area[0] + area[2]; x++) {
+      const sx = Math.floor((box.x + (x + 0.5) * box.width / 320) * dpr);
+      const sy = Math.floor((box.y + (y + 0.5) * box.height / 200) * dpr);
+      const s = (sy * seen.width + sx) * 3, w = (y * 320 + x) * 3;
+      let close = true;
+      for (let k = 0; k < 3; k++) close = close && Math.abs(seen.rgb[s + k] - want.rgb[w + k]) <= 24;
+      same += close;
+    }
+  }
+  return same / (area[2] * area[3]);
+}
+
+// Waits until the page shows `shot` (nearly all of it: the menu's balls move).
+async function shows(page, shot, what, least = 0.9) {
+  let best = 0;
+  for (const end = Date.now() + 10000; Date.now() < end; await page.waitForTimeout(100)) {
+    best = Math.max(best, await likeness(page, shot));
+    if (best >= least) return;
+  }
+  assert.fail(`the page does not show ${what} (at best ${(best * 100).toFixed(1)} % of the pixels)`);
+}
+
+async function open_page(context, query = '') {
+  const page = await context.newPage({ viewport: { width: 960, height: 720 } });
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(String(e)));
+  await page.goto(base + query);
+  return { page, errors };
+}
+
+// ---- The tests -----------------------------------------------------------------------------------
+
+test('the test mode plays a script to the same frames as the native runner', async () => {
+  const dir = native_run(fs.readFileSync(tour, 'utf8'));
+  const context = await browser.newContext();
+  const { page, errors } = await open_page(context, '?script=tour.txt');
+  await page.waitForFunction(() => tiptoo.result, null, { timeout: 60000 });
+  const result = await page.evaluate(() => tiptoo.result);
+  await context.close();
+  assert.deepStrictEqual(errors, []);
+  assert.strictEqual(result.status, 0, result.err);
+  const native = fs.readdirSync(dir).filter((f) => f.endsWith('.png')).sort();
+  assert.deepStrictEqual(Object.keys(result.files).sort(), native);
+  for (const name of native)
+    assert.ok(Buffer.from(result.files[name], 'base64').equals(fs.readFileSync(path.join(dir, name))),
+              `${name} differs from the native runner's`);
+});
+
+test('a round in real time: menu, click and Enter, a button, Esc and a name; the score outlasts a reload',
+     async () => {
+  const shots = native_run('90 shot menu.png\n180 key enter\n200 shot start.png\n' +
+                           '320 key esc\n340 shot name.png\n345 key "W" "e" "b"\n360 shot typed.png\n' +
+                           '362 key enter\n380 shot table.png\n385 key space\n400 key esc\n');
+  const shot = (name) => fs.readFileSync(path.join(shots, name));
+  const context = await browser.newContext();
+  let { page, errors } = await open_page(context);
+  await shows(page, shot('menu.png'), 'the menu');
+
+  await page.locator('#screen').click(); // takes the mouse; no button of the game's
+  await page.keyboard.press('Enter');
+  await shows(page, shot('start.png'), 'a new game', 0.97);
+  // the ball waits on the pad until a button launches it (the stars around the field twinkle on)
+  const field = [24, 16, 160, 168];
+  await page.waitForTimeout(500);
+  assert.strictEqual(await likeness(page, shot('start.png'), field), 1, 'the ball left before a button');
+  await page.mouse.down();
+  await page.mouse.up();
+  await page.waitForTimeout(500);
+  assert.ok(await likeness(page, shot('start.png'), field) < 0.999, 'the ball did not leave the pad');
+
+  // Esc ends the game once: the name prompt stays, and takes the name
+  await page.keyboard.press('Escape');
+  await page.waitForTimeout(600);
+  await shows(page, shot('name.png'), 'the name prompt', 0.97);
+  await page.keyboard.type('Web');
+  await shows(page, shot('typed.png'), 'the typed name', 0.97);
+  await page.keyboard.press('Enter');
+  await page.waitForTimeout(300);
+  const stored = await page.evaluate(() => localStorage.getItem('tiptoo/hscr.dat'));
+  assert.ok(stored, 'nothing was stored');
+  const hscr = Buffer.from(stored, 'base64');
+  assert.ok(hscr.includes('Web'), 'the stored table has no "Web"');
+
+  // after a reload, the table is the one the native program shows from that same file
+  await page.reload();
+  await shows(page, shot('menu.png'), 'the menu after the reload');
+  await page.keyboard.press('h');
+  const table = native_run('90 shot menu.png\n100 key "h"\n110 shot scores.png\n115 key space\n130 key esc\n', hscr);
+  const empty = native_run('100 key "h"\n110 shot scores.png\n115 key space\n130 key esc\n');
+  await shows(page, fs.readFileSync(path.join(table, 'scores.png')), 'the table with the score', 0.995);
+  const first_row = [48, 32, 225, 20];
+  assert.ok(await likeness(page, fs.readFileSync(path.join(table, 'scores.png')), first_row) > 0.999);
+  assert.ok(await likeness(page, fs.readFileSync(path.join(empty, 'scores.png')), first_row) < 0.99,
+            'the table\'s first row looks empty');
+
+  // Esc ends the mouse's capture, and browsers pass the key on before, after, or not at all; the
+  // game sees Esc exactly once either way: a help page is left for the menu, which stays (a second
+  // Esc would choose Exit there)
+  await page.keyboard.press(' ');
+  await shows(page, shot('menu.png'), 'the menu after the table');
+  const lose = () => page.evaluate(() => document.exitPointerLock());
+  const esc = () => page.keyboard.press('Escape');
+  const ends = {
+    'the Esc key alone': esc,
+    'the Esc key, then the capture lost': async () => (await esc(), await lose()),
+    'the capture lost, then the Esc key': async () => (await lose(), await esc()),
+    'the capture lost without a key': lose
+  };
+  for (const [how, end] of Object.entries(ends)) {
+    await page.keyboard.press('?');
+    await page.waitForTimeout(300);
+    await page.locator('#screen').click();
+    await page.waitForFunction(() => document.pointerLockElement !== null);
+    assert.ok(await likeness(page, shot('menu.png')) < 0.5, `no help page before ${how}`);
+    await end();
+    await page.waitForTimeout(600);
+    assert.ok(await likeness(page, shot('menu.png')) > 0.9, `${how} did not lead back to the menu`);
+  }
+  await context.close();
+  assert.deepStrictEqual(errors, []);
+});
