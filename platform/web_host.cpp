@@ -43,7 +43,7 @@ EM_JS(char *, web_keep, (const char *name, const unsigned char *data, int size),
 enum { ev_key = 1, ev_motion, ev_button, ev_let_go, ev_damage, ev_locks };
 
 // A poll that finds nothing new this long after the last change counts as waiting.
-static const int64_t settle_ns = 1000000;
+static const int64_t settle_ns = 250000;
 // The longest sleep of one poll: a little over a tick.
 static const int64_t max_sleep_ns = 60000000;
 // Frames are shown at most this often; and the browser gets the thread at least this often even

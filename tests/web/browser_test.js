@@ -140,8 +140,11 @@ test('a round in real time: menu, click and Enter, a button, Esc and a name; the
                            '362 key enter\n380 shot table.png\n385 key space\n400 key esc\n');
   const shot = (name) => fs.readFileSync(path.join(shots, name));
   const context = await browser.newContext();
-  let { page, errors } = await open_page(context);
+  const { page, errors } = await open_page(context);
   await shows(page, shot('menu.png'), 'the menu');
+  // the opening takes 67 ticks natively (3.7 s): the page keeps the tick's pace, no slower
+  const opening_ms = await page.evaluate(() => performance.now() - tiptoo.first_frame_ms);
+  assert.ok(opening_ms > 3400 && opening_ms < 4600, `the opening took ${opening_ms.toFixed(0)} ms`);
 
   await page.locator('#screen').click(); // takes the mouse; no button of the game's
   await page.keyboard.press('Enter');
