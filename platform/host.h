@@ -2,8 +2,8 @@
 // headless runner, a web page) provides, and what the PC offers backends. Only platform/ includes this.
 #pragma once
 
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 

@@ -2,15 +2,15 @@
 // its canvas and keeps hscr.dat in the browser's storage. The program's waits sleep through
 // emscripten's Asyncify, which hands the thread back to the browser until the next tick, a frame to
 // show or an input event, so an idle screen costs next to nothing.
-#include "platform/web.h"
 #include "platform/motion.h"
 #include "platform/pc.h"
+#include "platform/web.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 #include <emscripten.h>
+#include <string>
 
 // clang-format off
 // Milliseconds from performance.now(), standing still while the tab is hidden: the game pauses there.
@@ -25,6 +25,7 @@ EM_JS(int, web_next_event, (int *out), {
 // Gives the thread to the browser for up to `ms` milliseconds; input ends the sleep early, and a
 // hidden tab sleeps until it shows again.
 EM_JS(void, web_sleep, (int ms), { Asyncify.handleSleep(function(wake) { tiptoo.sleep(ms, wake); }); });
+EM_JS(int, web_hidden, (), { return tiptoo.hidden(); });
 EM_JS(double, web_calendar_s, (), { return Math.floor(Date.now() / 1000); });
 EM_JS(void, web_show, (int on), { tiptoo.show(on); });
 // Shows 320 x 200 RGBA pixels.
@@ -181,6 +182,8 @@ static void sleep_until_something(int64_t now, int64_t limit) {
 
 static void poll() {
   if (!showing) return;
+  // the clock stands still while the tab is hidden: nothing is due until it shows again
+  if (web_hidden()) sleep_ns(0);
   int64_t now = clock_ns();
   bool events = take_events(now);
   repeat(now);
@@ -236,7 +239,7 @@ static bool keep_file(const char *name, const void *data, std::size_t size, std:
 }
 
 const host_backend *web_backend() {
-  static const host_backend b = {open_display,  close_display, poll,     clock_ns, wait_ns,
-                                 calendar_time, message_box,   keep_file};
+  static const host_backend b = {open_display, close_display, poll,        clock_ns,
+                                 wait_ns,      calendar_time, message_box, keep_file};
   return &b;
 }

@@ -382,7 +382,7 @@ var tiptoo = (function () {
 
   draw();
   return {
-    now: now, sleep: sleep, next_event: next_event, present: present, show: show,
-    message: message, keep: keep, result: null, first_frame_ms: -1
+    now: now, hidden: function () { return hidden_since >= 0; }, sleep: sleep, next_event: next_event,
+    present: present, show: show, message: message, keep: keep, result: null, first_frame_ms: -1
   };
 })();

@@ -1,7 +1,7 @@
 // The page in a real browser, Debian's Chromium driven by playwright-core: the test mode plays a
-// headless-runner script and its frames equal the native runner's byte for byte; and a player's round
-// in real time (menu, a click and Enter, a button for the ball, Esc and a name) leaves a score that
-// the table still shows after a reload.
+// headless-runner script and its frames equal the native runner's byte for byte; a finger steers
+// and launches; and a player's round in real time (menu, a click and Enter, a button for the ball, a
+// hidden tab, Esc and a name) leaves a score that the table still shows after a reload.
 //
 // TIPTOO_SITE is the page's folder (build-web/site), TIPTOO_EXE the native program and TIPTOO_DATA
 // its data folder (build/, build/data).
@@ -107,20 +107,21 @@ async function shows(page, shot, what, least = 0.9) {
   assert.fail(`the page does not show ${what} (at best ${(best * 100).toFixed(1)} % of the pixels)`);
 }
 
-async function open_page(context, query = '') {
-  const page = await context.newPage({ viewport: { width: 960, height: 720 } });
+// A page of its own (and so storage of its own) in a 960 x 720 window: the picture is 960 x 720 too.
+async function open_page(options = {}, query = '') {
+  const context = await browser.newContext({ viewport: { width: 960, height: 720 }, ...options });
+  const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(String(e)));
   await page.goto(base + query);
-  return { page, errors };
+  return { context, page, errors };
 }
 
 // ---- The tests -----------------------------------------------------------------------------------
 
 test('the test mode plays a script to the same frames as the native runner', async () => {
   const dir = native_run(fs.readFileSync(tour, 'utf8'));
-  const context = await browser.newContext();
-  const { page, errors } = await open_page(context, '?script=tour.txt');
+  const { context, page, errors } = await open_page({}, '?script=tour.txt');
   await page.waitForFunction(() => tiptoo.result, null, { timeout: 60000 });
   const result = await page.evaluate(() => tiptoo.result);
   await context.close();
@@ -133,14 +134,37 @@ test('the test mode plays a script to the same frames as the native runner', asy
               `${name} differs from the native runner's`);
 });
 
+test('touch: a finger dragged steers the pad, a tap launches the ball', async () => {
+  const shots = native_run('90 shot menu.png\n95 key enter\n115 shot start.png\n120 move -100 0\n' +
+                           '125 shot left.png\n130 quit\n');
+  const shot = (name) => fs.readFileSync(path.join(shots, name));
+  const { context, page, errors } = await open_page({ hasTouch: true });
+  await shows(page, shot('menu.png'), 'the menu');
+  await page.keyboard.press('Enter');
+  const field = [24, 16, 160, 168];
+  await shows(page, shot('start.png'), 'a new game', 0.97);
+  // 150 CSS pixels of a 960 wide picture are 50 screen pixels, as 100 mickeys are
+  const cdp = await context.newCDPSession(page);
+  const touch = (type, x) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: type === 'touchEnd' ? [] : [{ x, y: 500 }] });
+  await touch('touchStart', 600);
+  for (let x = 570; x >= 450; x -= 30) await touch('touchMove', x);
+  await touch('touchEnd');
+  await page.waitForTimeout(300);
+  assert.ok(await likeness(page, shot('left.png'), field) > 0.999, 'the pad is not where the drag took it');
+  await page.touchscreen.tap(480, 500);
+  await page.waitForTimeout(500);
+  assert.ok(await likeness(page, shot('left.png'), field) < 0.999, 'the tap did not launch the ball');
+  await context.close();
+  assert.deepStrictEqual(errors, []);
+});
+
 test('a round in real time: menu, click and Enter, a button, Esc and a name; the score outlasts a reload',
      async () => {
   const shots = native_run('90 shot menu.png\n180 key enter\n200 shot start.png\n' +
                            '320 key esc\n340 shot name.png\n345 key "W" "e" "b"\n360 shot typed.png\n' +
                            '362 key enter\n380 shot table.png\n385 key space\n400 key esc\n');
   const shot = (name) => fs.readFileSync(path.join(shots, name));
-  const context = await browser.newContext();
-  const { page, errors } = await open_page(context);
+  const { context, page, errors } = await open_page();
   await shows(page, shot('menu.png'), 'the menu');
   // the opening takes 67 ticks natively (3.7 s): the page keeps the tick's pace, no slower
   const opening_ms = await page.evaluate(() => performance.now() - tiptoo.first_frame_ms);
@@ -157,6 +181,21 @@ test('a round in real time: menu, click and Enter, a button, Esc and a name; the
   await page.mouse.up();
   await page.waitForTimeout(500);
   assert.ok(await likeness(page, shot('start.png'), field) < 0.999, 'the ball did not leave the pad');
+
+  // a hidden tab pauses the game, which goes on where it was when the tab shows again (headless
+  // Chromium never hides a tab, so the page is told as a browser tells it)
+  const visible = (on) => page.evaluate((v) => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => !v });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, on);
+  await visible(false);
+  await page.waitForTimeout(100);
+  const paused = await page.screenshot();
+  await page.waitForTimeout(1000);
+  assert.ok(paused.equals(await page.screenshot()), 'the game went on in a hidden tab');
+  await visible(true);
+  await page.waitForTimeout(300);
+  assert.ok(!paused.equals(await page.screenshot()), 'the game did not go on when the tab showed again');
 
   // Esc ends the game once: the name prompt stays, and takes the name
   await page.keyboard.press('Escape');
