@@ -44,8 +44,8 @@ play() {
 }
 
 run_tests() {
+  need_packages "${test_packages[@]}" "${web_test_packages[@]}"
   build_page ON
-  need_packages "${web_test_packages[@]}"
   command -v npm >/dev/null || need_packages npm
   [ -f build-web/npm/node_modules/playwright-core/package.json ] ||
     npm install --prefix build-web/npm --no-audit --no-fund --silent "$playwright"
