@@ -118,6 +118,7 @@ var tiptoo = (function () {
       var l = k.length === 1 && /[a-z]/i.test(k) ? k.toLowerCase() : letter[1].toLowerCase();
       return [0, scan_of_char(l)];
     }
+    if (ctrl && !alt && letter) return [letter[1].charCodeAt(0) - 64, scan];
     var digit = /^Digit([0-9])$/.exec(e.code);
     if (alt && !ctrl && digit) return [0, digit[1] === '0' ? 129 : 119 + (+digit[1])];
     if (k.length === 1 && !alt && !ctrl) {
@@ -127,9 +128,10 @@ var tiptoo = (function () {
     return null;
   }
 
-  // Keys left to the browser: its own combinations (reload, close, zoom, developer tools) and F5,
-  // F11 (full screen) and F12.
+  // Keys left to the browser: its own combinations (reload, close, zoom, developer tools) but the
+  // game's Ctrl+K, and F5, F11 (full screen) and F12.
   function browsers(e) {
+    if (e.ctrlKey && !e.altKey && !e.shiftKey && !e.metaKey && e.code === 'KeyK') return false;
     return e.ctrlKey || e.metaKey || e.code === 'F5' || e.code === 'F11' || e.code === 'F12';
   }
 

@@ -134,11 +134,12 @@ test('the test mode plays a script to the same frames as the native runner', asy
               `${name} differs from the native runner's`);
 });
 
-test('in a game: a finger dragged steers the pad, a tap launches the ball, Tab and Alt+K reach the game',
+test('in a game: a finger dragged steers the pad, a tap launches the ball, Tab, Alt+K and Ctrl+K reach the game',
      async () => {
   const shots = native_run('90 shot menu.png\n95 key enter\n115 shot start.png\n120 move -100 0\n' +
                            '125 shot left.png\n130 press left\n132 release left\n150 key tab\n' +
-                           '175 shot level2.png\n180 key alt-k\n205 shot gave-up.png\n210 quit\n');
+                           '175 shot level2.png\n180 key alt-k\n205 shot gave-up.png\n210 key ctrl-k\n' +
+                           '235 shot gave-up-again.png\n240 quit\n');
   const shot = (name) => fs.readFileSync(path.join(shots, name));
   const { context, page, errors } = await open_page({ hasTouch: true });
   await shows(page, shot('menu.png'), 'the menu');
@@ -156,8 +157,8 @@ test('in a game: a finger dragged steers the pad, a tap launches the ball, Tab a
   await page.touchscreen.tap(480, 500);
   await page.waitForTimeout(500);
   assert.ok(await likeness(page, shot('left.png'), field) < 0.999, 'the tap did not launch the ball');
-  // Tab skips the level and Alt+K gives up the ball (a spare pad fewer below the field); the browser
-  // does nothing with either
+  // Tab skips the level, Alt+K and Ctrl+K give up the ball (a spare pad fewer below the field); the
+  // browser does nothing with them
   const field_and_spares = [24, 16, 160, 180];
   await page.keyboard.press('Tab');
   await shows(page, shot('level2.png'), 'the next level', 0.97);
@@ -165,6 +166,10 @@ test('in a game: a finger dragged steers the pad, a tap launches the ball, Tab a
   await page.keyboard.press('Alt+KeyK');
   await page.waitForTimeout(500);
   assert.ok(await likeness(page, shot('gave-up.png'), field_and_spares) > 0.999, 'Alt+K did not give up the ball');
+  await page.keyboard.press('Control+KeyK');
+  await page.waitForTimeout(500);
+  assert.ok(await likeness(page, shot('gave-up-again.png'), field_and_spares) > 0.999,
+            'Ctrl+K did not give up the ball');
   assert.strictEqual(await page.evaluate(() => document.activeElement === document.body), true);
   await context.close();
   assert.deepStrictEqual(errors, []);
