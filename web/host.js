@@ -138,20 +138,17 @@ var tiptoo = (function () {
   var esc_at = -1e9; // when Esc last reached the game
   var esc_same = 300; // ms within which a lost lock and an Esc key are one press
 
+  // Every key moves port 60h and the shift flags; the browser's own give the game no keystroke.
   function on_key(e, down) {
     if (!shown) return;
-    var scan = scans[e.code] || 0;
-    if (browsers(e)) {
-      if (scan && !down) push([ev_key, scan, 0, -1, 0]);
-      return;
-    }
-    e.preventDefault();
+    var scan = scans[e.code] || 0, theirs = browsers(e);
+    if (!theirs) e.preventDefault();
     if (e.repeat) return; // the game's own typematic repeats held keys
     if (e.code === 'Escape' && down) {
       if (performance.now() - esc_at < esc_same) return;
       esc_at = performance.now();
     }
-    var stroke = down ? keystroke(e, scan) : null;
+    var stroke = down && !theirs ? keystroke(e, scan) : null;
     push([ev_key, scan, down ? 1 : 0, stroke ? stroke[0] : -1, stroke ? stroke[1] : 0]);
   }
   window.addEventListener('keydown', function (e) { on_key(e, true); });
