@@ -48,7 +48,7 @@ run_tests() {
   build_page ON
   command -v npm >/dev/null || need_packages npm
   [ -f build-web/npm/node_modules/playwright-core/package.json ] ||
-    npm install --prefix build-web/npm --no-audit --no-fund --silent "$playwright"
+    npm install --prefix build-web/npm --no-audit --no-fund --loglevel=error "$playwright"
   TIPTOO_SITE=build-web/site TIPTOO_EXE=build/tiptoo TIPTOO_DATA=build/data \
     NODE_PATH="$PWD/build-web/npm/node_modules" node --test tests/web/browser_test.js
 }
