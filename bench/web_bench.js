@@ -1,5 +1,5 @@
 // The web page's figures in Debian's Chromium (headless): what the page loads, how soon its first
-// frame shows, and what an idle help page costs. Run by `tools/web.sh bench`; TIPTOO_SITE is the
+// frame shows, and what an idle help page and a game cost. Run by `tools/web.sh bench`; TIPTOO_SITE is the
 // page's folder.
 'use strict';
 const fs = require('node:fs');
@@ -26,6 +26,12 @@ function browser_cpu() {
     return false;
   };
   return Object.keys(ticks).filter(ours).reduce((sum, pid) => sum + ticks[pid], 0) / 100;
+}
+
+async function cpu_over(seconds) {
+  const before = browser_cpu(), t0 = Date.now();
+  await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
+  return (browser_cpu() - before) / ((Date.now() - t0) / 1000);
 }
 
 (async () => {
@@ -57,14 +63,25 @@ function browser_cpu() {
   await page.waitForTimeout(6000);
   await page.keyboard.press('?');
   await page.waitForTimeout(2000);
-  const seconds = 10, before = browser_cpu(), t0 = Date.now();
-  await page.waitForTimeout(seconds * 1000);
-  const idle = (browser_cpu() - before) / ((Date.now() - t0) / 1000);
+  const seconds = 10;
+  const idle = await cpu_over(seconds);
   await page.screenshot({ path: path.join(path.dirname(site), 'idle-help.png') });
+  // and a game with the ball flying
+  await page.keyboard.press('Escape');
+  await page.waitForTimeout(500);
+  await page.keyboard.press('Enter');
+  await page.waitForTimeout(1000);
+  await page.locator('#screen').click();
+  await page.mouse.down();
+  await page.mouse.up();
+  await page.waitForTimeout(1000);
+  const playing = await cpu_over(5);
+  await page.screenshot({ path: path.join(path.dirname(site), 'playing.png') });
   await browser.close();
   server.close();
 
   console.log(`loaded: ${bytes} bytes (${files.join(', ')})`);
   console.log(`first frame: ${first.toFixed(0)} ms after navigation start (load event at ${load.toFixed(0)} ms)`);
   console.log(`idle help page: ${(idle * 100).toFixed(2)} % of a core (browser and helpers, ${seconds} s)`);
+  console.log(`playing, the ball flying: ${(playing * 100).toFixed(2)} % of a core (5 s)`);
 })();

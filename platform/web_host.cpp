@@ -41,7 +41,8 @@ EM_JS(char *, web_keep, (const char *name, const unsigned char *data, int size),
 });
 // clang-format on
 
-enum { ev_key = 1, ev_motion, ev_button, ev_let_go, ev_damage, ev_locks };
+// The events of web/host.js's queue: kind, then up to four numbers.
+enum { ev_key = 1, ev_motion, ev_button, ev_let_go, ev_damage };
 
 // A poll that finds nothing new this long after the last change counts as waiting.
 static const int64_t settle_ns = 250000;
@@ -53,8 +54,8 @@ static const int64_t frame_ns = 16000000;
 
 static bool showing;
 static int64_t last_activity_ns, last_present_ns, last_yield_ns;
-static unsigned char shown[64000];
-static uint32_t shown_palette;
+static unsigned char seen[64000]; // the frame buffer at the last look
+static uint32_t seen_palette;
 static bool damaged, pending; // the frame must be drawn again; a changed frame waits to be shown
 static unsigned char rgba[64000 * 4];
 static long long rest_x, rest_y;
@@ -130,9 +131,6 @@ static bool take_events(int64_t now) {
     case ev_damage:
       damaged = true;
       break;
-    case ev_locks:
-      pc_host_set_locks(e[1]);
-      break;
     }
   }
   return any;
@@ -147,20 +145,24 @@ static void present() {
     p[0] = c[0], p[1] = c[1], p[2] = c[2], p[3] = 255;
   }
   web_present(rgba);
-  std::memcpy(shown, vga_memory, sizeof shown);
-  shown_palette = pc_host_palette_generation();
 }
 
-// Shows the frame when it changed and a display frame is due; true when it changed.
+// Shows the frame when it changed and a display frame is due; true when it changed since the last
+// look (a frame that only waits to be shown is no news: the program sleeps until it is due).
 static bool present_poll(int64_t now) {
-  bool changed = damaged || shown_palette != pc_host_palette_generation() ||
-                 std::memcmp(shown, vga_memory, sizeof shown) != 0;
-  pending = changed && now - last_present_ns < frame_ns;
-  if (!changed || pending) return changed;
-  present();
-  damaged = false;
-  last_present_ns = now;
-  return true;
+  uint32_t palette = pc_host_palette_generation();
+  bool changed = palette != seen_palette || std::memcmp(seen, vga_memory, sizeof seen) != 0;
+  if (changed) {
+    std::memcpy(seen, vga_memory, sizeof seen);
+    seen_palette = palette;
+  }
+  pending = pending || changed || damaged;
+  if (pending && now - last_present_ns >= frame_ns) {
+    present();
+    pending = damaged = false;
+    last_present_ns = now;
+  }
+  return changed;
 }
 
 // After a sleep the program has a fresh settle time: it wakes to a new tick or to input, and its

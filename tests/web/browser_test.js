@@ -6,7 +6,7 @@
 // TIPTOO_SITE is the page's folder (build-web/site), TIPTOO_EXE the native program and TIPTOO_DATA
 // its data folder (build/, build/data).
 'use strict';
-const test = require('node:test');
+const { test, before, after } = require('node:test');
 const assert = require('node:assert');
 const fs = require('node:fs');
 const http = require('node:http');
@@ -53,7 +53,7 @@ function on_path(name) {
   throw new Error(`${name} is not on PATH`);
 }
 
-test.before(async () => {
+before(async () => {
   server = http.createServer((req, res) => {
     const name = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
     const file = name === 'tour.txt' ? tour : path.join(site, path.basename(name));
@@ -69,7 +69,7 @@ test.before(async () => {
   browser = await chromium.launch({ executablePath: on_path('chromium'), args, chromiumSandbox: process.getuid() !== 0 });
 });
 
-test.after(async () => {
+after(async () => {
   if (browser) await browser.close();
   if (server) server.close();
 });
