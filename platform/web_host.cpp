@@ -44,16 +44,21 @@ EM_JS(char *, web_keep, (const char *name, const unsigned char *data, int size),
 // The events of web/host.js's queue: kind, then up to four numbers.
 enum { ev_key = 1, ev_motion, ev_button, ev_let_go, ev_damage };
 
-// A poll that finds nothing new this long after the last change counts as waiting.
-static const int64_t settle_ns = 250000;
-// The longest sleep of one poll: a little over a tick.
-static const int64_t max_sleep_ns = 60000000;
+// The program waits when this many polls in a row find nothing new. Counted, not timed: what it does
+// between a wake and its first change of the frame (a few looks at the clock and the mouse) must not
+// count as waiting however slow the machine, or it would sleep through its frame.
+static const int settle_polls = 32;
+// The longest sleep of one poll: a little over a tick; a second while the program waits for input
+// alone (it has not looked at the clock since it last slept: a help page, a prompt).
+static const int64_t max_sleep_ns = 60000000, input_sleep_ns = 1000000000;
 // Frames are shown at most this often; and the browser gets the thread at least this often even
 // while the program never waits, so the page still paints and takes input.
 static const int64_t frame_ns = 16000000;
 
 static bool showing;
-static int64_t last_activity_ns, last_present_ns, last_yield_ns;
+static int64_t last_present_ns, last_yield_ns;
+static int idle_polls;
+static bool clock_read;           // the program looked at the clock since it last slept
 static unsigned char seen[64000]; // the frame buffer at the last look
 static uint32_t seen_palette;
 static bool damaged, pending; // the frame must be drawn again; a changed frame waits to be shown
@@ -63,6 +68,12 @@ static bool held[128];
 
 static int64_t clock_ns() {
   return static_cast<int64_t>(web_now_ms() * 1e6);
+}
+
+// The clock as the PC reads it for the program.
+static int64_t program_clock_ns() {
+  clock_read = true;
+  return clock_ns();
 }
 
 // The typematic: the keyboard, not the browser, repeats the last key pressed while it is held, at
@@ -165,18 +176,20 @@ static bool present_poll(int64_t now) {
   return changed;
 }
 
-// After a sleep the program has a fresh settle time: it wakes to a new tick or to input, and its
-// next look at the clock must not put it to sleep again before it has drawn what that brings.
+// After a sleep the program settles anew: it wakes to a new tick or to input, and its next looks at
+// the clock must not put it to sleep again before it has drawn what that brings.
 static void sleep_ns(int64_t ns) {
   int ms = static_cast<int>(std::max<int64_t>(0, (ns + 999999) / 1000000));
   web_sleep(ms);
-  last_yield_ns = last_activity_ns = clock_ns();
+  last_yield_ns = clock_ns();
+  idle_polls = 0;
+  clock_read = false;
 }
 
-// Sleeps until input arrives, the next tick is due, a changed frame may be shown, or at most `limit`
-// nanoseconds have passed.
-static void sleep_until_something(int64_t now, int64_t limit) {
-  int64_t ns = std::min(limit, pc_host_ns_to_tick(pc_host_ticks() + 1));
+// Sleeps until input arrives, the next tick is due (`to_tick`), a changed frame may be shown, or at
+// most `limit` nanoseconds have passed.
+static void sleep_until_something(int64_t now, int64_t limit, bool to_tick) {
+  int64_t ns = to_tick ? std::min(limit, pc_host_ns_to_tick(pc_host_ticks() + 1)) : limit;
   if (pending) ns = std::min(ns, std::max<int64_t>(1, frame_ns - (now - last_present_ns)));
   if (typematic.scan) ns = std::min(ns, std::max<int64_t>(1, typematic.next_ns - now));
   if (ns > 0) sleep_ns(ns);
@@ -191,12 +204,12 @@ static void poll() {
   repeat(now);
   bool changed = present_poll(now);
   if (events || changed) {
-    last_activity_ns = now;
+    idle_polls = 0;
     if (now - last_yield_ns >= frame_ns) sleep_ns(0);
     return;
   }
-  if (now - last_activity_ns >= settle_ns)
-    sleep_until_something(now, max_sleep_ns);
+  if (++idle_polls >= settle_polls)
+    sleep_until_something(now, clock_read ? max_sleep_ns : input_sleep_ns, clock_read);
   else if (now - last_yield_ns >= frame_ns)
     sleep_ns(0);
 }
@@ -204,7 +217,7 @@ static void poll() {
 static void wait_ns(int64_t ns) {
   int64_t end = clock_ns() + ns;
   for (int64_t now = clock_ns(); now < end; now = clock_ns()) {
-    sleep_until_something(now, end - now);
+    sleep_until_something(now, end - now, true);
     poll();
   }
 }
@@ -213,7 +226,8 @@ static bool open_display(const char **) {
   showing = true;
   damaged = true;
   web_show(1);
-  last_activity_ns = last_present_ns = last_yield_ns = clock_ns() - frame_ns;
+  last_present_ns = last_yield_ns = clock_ns() - frame_ns;
+  idle_polls = 0;
   take_events(clock_ns());
   return true;
 }
@@ -225,6 +239,7 @@ static void close_display() {
 }
 
 static int64_t calendar_time() {
+  clock_read = true;
   return static_cast<int64_t>(web_calendar_s());
 }
 
@@ -241,7 +256,7 @@ static bool keep_file(const char *name, const void *data, std::size_t size, std:
 }
 
 const host_backend *web_backend() {
-  static const host_backend b = {open_display, close_display, poll,        clock_ns,
+  static const host_backend b = {open_display, close_display, poll,        program_clock_ns,
                                  wait_ns,      calendar_time, message_box, keep_file};
   return &b;
 }
