@@ -287,7 +287,7 @@ var tiptoo = (function () {
     sctx.drawImage(frame, 0, 0, scaled.width, scaled.height);
     var ctx = canvas.getContext('2d');
     ctx.imageSmoothingEnabled = true;
-    ctx.imageSmoothingQuality = 'high';
+    ctx.imageSmoothingQuality = 'low'; // bilinear, as the window's
     ctx.drawImage(scaled, 0, 0, pw, ph);
   }
   window.addEventListener('resize', draw);
