@@ -5,6 +5,7 @@
 #include "platform/web.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -24,5 +25,7 @@ int main(int argc, char **argv) {
   int status = game_main();
   if (bios_getmode() == 19) bios_setmode(3);
   std::fflush(stdout);
-  return status;
+  // Once the program has slept, main's return reaches no one (Asyncify resumed it from a timer); exit
+  // tells the page that the game has ended.
+  std::exit(status);
 }

@@ -1,7 +1,8 @@
 // The page in a real browser, Debian's Chromium driven by playwright-core: the test mode plays a
 // headless-runner script and its frames equal the native runner's byte for byte; a finger steers
 // and launches; and a player's round in real time (menu, a click and Enter, a button for the ball, a
-// hidden tab, Esc and a name) leaves a score that the table still shows after a reload.
+// hidden tab, Esc and a name) leaves a score that the table still shows after a reload, and Exit ends
+// it with a word on the page.
 //
 // TIPTOO_SITE is the page's folder (build-web/site), TIPTOO_EXE the native program and TIPTOO_DATA
 // its data folder (build/, build/data).
@@ -262,6 +263,11 @@ test('a round in real time: menu, click and Enter, a button, Esc and a name; the
     await page.waitForTimeout(600);
     assert.ok(await likeness(page, shot('menu.png')) > 0.9, `${how} did not lead back to the menu`);
   }
+
+  // Exit in the menu ends the game (its letters fly once more), and the page says so
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => !document.getElementById('note').hidden, null, { timeout: 10000 });
+  assert.match(await page.locator('#note').textContent(), /has ended/);
   await context.close();
   assert.deepStrictEqual(errors, []);
 });
