@@ -24,7 +24,10 @@ EM_JS(int, web_next_event, (int *out), {
 });
 // Gives the thread to the browser for up to `ms` milliseconds; input ends the sleep early, and a
 // hidden tab sleeps until it shows again.
-EM_JS(void, web_sleep, (int ms), { Asyncify.handleSleep(function(wake) { tiptoo.sleep(ms, wake); }); });
+// (The program resumes through emscripten's callUserCallback, which takes its exit in its stride.)
+EM_JS(void, web_sleep, (int ms), {
+  Asyncify.handleSleep(function(wake) { tiptoo.sleep(ms, function() { callUserCallback(wake); }); });
+});
 EM_JS(int, web_hidden, (), { return tiptoo.hidden(); });
 EM_JS(double, web_calendar_s, (), { return Math.floor(Date.now() / 1000); });
 EM_JS(void, web_show, (int on), { tiptoo.show(on); });
