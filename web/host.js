@@ -216,14 +216,15 @@ var tiptoo = (function () {
   document.addEventListener('pointerlockerror', function () { lock_failed = true; });
   window.addEventListener('blur', function () { push([ev_let_go]); });
 
-  // Touch: a finger dragged steers, a tap is the left button.
+  // Touch, anywhere on the page (a phone upright shows black above and below the picture): a finger
+  // dragged steers, a tap is the left button.
   var touch = null;
-  canvas.addEventListener('touchstart', function (e) {
+  document.addEventListener('touchstart', function (e) {
     e.preventDefault();
     var t = e.changedTouches[0];
-    if (!touch) touch = { id: t.identifier, x: t.clientX, y: t.clientY, at: performance.now(), moved: 0 };
+    if (!touch && shown) touch = { id: t.identifier, x: t.clientX, y: t.clientY, at: performance.now(), moved: 0 };
   }, { passive: false });
-  canvas.addEventListener('touchmove', function (e) {
+  document.addEventListener('touchmove', function (e) {
     e.preventDefault();
     for (var i = 0; i < e.changedTouches.length; i++) {
       var t = e.changedTouches[i];
@@ -236,7 +237,7 @@ var tiptoo = (function () {
       touch.moved += Math.abs(dx) + Math.abs(dy);
     }
   }, { passive: false });
-  canvas.addEventListener('touchend', function (e) {
+  document.addEventListener('touchend', function (e) {
     e.preventDefault();
     for (var i = 0; i < e.changedTouches.length; i++) {
       if (!touch || e.changedTouches[i].identifier !== touch.id) continue;
@@ -247,7 +248,7 @@ var tiptoo = (function () {
       touch = null;
     }
   }, { passive: false });
-  canvas.addEventListener('touchcancel', function () { touch = null; });
+  document.addEventListener('touchcancel', function () { touch = null; });
 
   document.addEventListener('visibilitychange', function () {
     if (document.hidden && hidden_since < 0) {

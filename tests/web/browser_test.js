@@ -108,7 +108,7 @@ async function shows(page, shot, what, least = 0.9) {
   assert.fail(`the page does not show ${what} (at best ${(best * 100).toFixed(1)} % of the pixels)`);
 }
 
-// A page of its own (and so storage of its own) in a 960 x 720 window: the picture is 960 x 720 too.
+// A page of its own (and so storage of its own), in a 960 x 720 window unless `options` say otherwise.
 async function open_page(options = {}, query = '') {
   const context = await browser.newContext({ viewport: { width: 960, height: 720 }, ...options });
   const page = await context.newPage();
@@ -142,20 +142,23 @@ test('in a game: a finger dragged steers the pad, a tap launches the ball, Tab, 
                            '175 shot level2.png\n180 key alt-k\n205 shot gave-up.png\n210 key ctrl-k\n' +
                            '235 shot gave-up-again.png\n240 quit\n');
   const shot = (name) => fs.readFileSync(path.join(shots, name));
-  const { context, page, errors } = await open_page({ hasTouch: true });
+  // a phone held upright: the picture 640 x 480 in the middle, black above and below
+  const { context, page, errors } = await open_page({ hasTouch: true, viewport: { width: 640, height: 900 } });
   await shows(page, shot('menu.png'), 'the menu');
   await page.keyboard.press('Enter');
   const field = [24, 16, 160, 168];
   await shows(page, shot('start.png'), 'a new game', 0.97);
-  // 150 CSS pixels of a 960 wide picture are 50 screen pixels, as 100 mickeys are
+  // a finger on the black below the picture: 100 CSS pixels of a 640 wide picture are 50 screen
+  // pixels, as 100 mickeys are
   const cdp = await context.newCDPSession(page);
-  const touch = (type, x) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: type === 'touchEnd' ? [] : [{ x, y: 500 }] });
-  await touch('touchStart', 600);
-  for (let x = 570; x >= 450; x -= 30) await touch('touchMove', x);
+  const touch = (type, x) =>
+    cdp.send('Input.dispatchTouchEvent', { type, touchPoints: type === 'touchEnd' ? [] : [{ x, y: 800 }] });
+  await touch('touchStart', 400);
+  for (let x = 375; x >= 300; x -= 25) await touch('touchMove', x);
   await touch('touchEnd');
   await page.waitForTimeout(300);
   assert.ok(await likeness(page, shot('left.png'), field) > 0.999, 'the pad is not where the drag took it');
-  await page.touchscreen.tap(480, 500);
+  await page.touchscreen.tap(320, 800);
   await page.waitForTimeout(500);
   assert.ok(await likeness(page, shot('left.png'), field) < 0.999, 'the tap did not launch the ball');
   // Tab skips the level, Alt+K and Ctrl+K give up the ball (a spare pad fewer below the field); the
