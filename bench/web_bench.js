@@ -5,6 +5,7 @@
 const fs = require('node:fs');
 const http = require('node:http');
 const path = require('node:path');
+const { execFileSync } = require('node:child_process');
 const { chromium } = require('playwright-core');
 
 const site = path.resolve(process.env.TIPTOO_SITE || 'build-web/site');
@@ -39,13 +40,16 @@ async function cpu_over(seconds) {
     const name = path.basename(new URL(req.url, 'http://x').pathname) || 'index.html';
     fs.readFile(path.join(site, name), (err, body) => {
       if (err) return res.writeHead(404).end();
-      res.writeHead(200, { 'Content-Type': types[path.extname(name)] || 'application/octet-stream' }).end(body);
+      const type = types[path.extname(name)] || 'application/octet-stream';
+      res.writeHead(200, { 'Content-Type': type }).end(body);
     });
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
                 '--disable-background-networking', '--disable-component-update', '--disable-sync'];
-  const browser = await chromium.launch({ executablePath: require("node:child_process").execFileSync("sh", ["-c", "command -v chromium"]).toString().trim(), args, chromiumSandbox: process.getuid() !== 0 });
+  const chromium_path = execFileSync('sh', ['-c', 'command -v chromium']).toString().trim();
+  const browser = await chromium.launch({ executablePath: chromium_path, args,
+                                          chromiumSandbox: process.getuid() !== 0 });
   const page = await browser.newPage({ viewport: { width: 960, height: 720 } });
   let bytes = 0;
   const files = [];
@@ -81,7 +85,8 @@ async function cpu_over(seconds) {
   server.close();
 
   console.log(`loaded: ${bytes} bytes (${files.join(', ')})`);
-  console.log(`first frame: ${first.toFixed(0)} ms after navigation start (load event at ${load.toFixed(0)} ms)`);
+  console.log(`first frame: ${first.toFixed(0)} ms after navigation start ` +
+              `(load event at ${load.toFixed(0)} ms)`);
   console.log(`idle help page: ${(idle * 100).toFixed(2)} % of a core (browser and helpers, ${seconds} s)`);
   console.log(`playing, the ball flying: ${(playing * 100).toFixed(2)} % of a core (5 s)`);
 })();

@@ -32,7 +32,9 @@ EM_JS(int, web_hidden, (), { return tiptoo.hidden(); });
 EM_JS(double, web_calendar_s, (), { return Math.floor(Date.now() / 1000); });
 EM_JS(void, web_show, (int on), { tiptoo.show(on); });
 // Shows 320 x 200 RGBA pixels.
-EM_JS(void, web_present, (const unsigned char *rgba), { tiptoo.present(HEAPU8.subarray(rgba, rgba + 256000)); });
+EM_JS(void, web_present, (const unsigned char *rgba), {
+  tiptoo.present(HEAPU8.subarray(rgba, rgba + 256000));
+});
 EM_JS(void, web_message, (const char *text), { tiptoo.message(UTF8ToString(text)); });
 // Stores a file whole in the browser's storage; 0 when stored, else the reason (freed by the caller).
 EM_JS(char *, web_keep, (const char *name, const unsigned char *data, int size), {

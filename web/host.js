@@ -20,7 +20,7 @@ var tiptoo = (function () {
   frame.height = 200;
   var frame_ctx = frame.getContext('2d');
   var image = frame_ctx.createImageData(320, 200);
-  var scaled = document.createElement('canvas'); // the frame at a whole multiple, pixels kept square
+  var scaled = document.createElement('canvas'); // the frame enlarged by whole pixels across and down
   var shown = false, has_frame = false;
 
   // ---- Clock and sleep ---------------------------------------------------------------------------
@@ -200,7 +200,8 @@ var tiptoo = (function () {
   window.addEventListener('mousemove', function (e) {
     if (!captured() || !shown) return;
     var r = canvas.getBoundingClientRect();
-    push([ev_motion, Math.round(e.movementX), Math.round(e.movementY), Math.round(r.width), Math.round(r.height)]);
+    push([ev_motion, Math.round(e.movementX), Math.round(e.movementY), Math.round(r.width),
+          Math.round(r.height)]);
   });
   canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
   document.addEventListener('pointerlockchange', function () {
@@ -222,7 +223,8 @@ var tiptoo = (function () {
   document.addEventListener('touchstart', function (e) {
     e.preventDefault();
     var t = e.changedTouches[0];
-    if (!touch && shown) touch = { id: t.identifier, x: t.clientX, y: t.clientY, at: performance.now(), moved: 0 };
+    if (!touch && shown)
+      touch = { id: t.identifier, x: t.clientX, y: t.clientY, at: performance.now(), moved: 0 };
   }, { passive: false });
   document.addEventListener('touchmove', function (e) {
     e.preventDefault();
@@ -316,11 +318,15 @@ var tiptoo = (function () {
 
   // Each file is one item of localStorage, written in one step: whole or not at all.
   var prefix = 'tiptoo/';
+  function base64(bytes) {
+    var text = '';
+    for (var i = 0; i < bytes.length; i += 8192)
+      text += String.fromCharCode.apply(null, bytes.subarray(i, i + 8192));
+    return btoa(text);
+  }
   function keep(name, bytes) {
     try {
-      var text = '';
-      for (var i = 0; i < bytes.length; i++) text += String.fromCharCode(bytes[i]);
-      localStorage.setItem(prefix + name, btoa(text));
+      localStorage.setItem(prefix + name, base64(bytes));
       return '';
     } catch (e) {
       return String((e && e.message) || e);
@@ -370,7 +376,7 @@ var tiptoo = (function () {
         var files = {};
         FS.readdir('/run').forEach(function (name) {
           if (name === '.' || name === '..' || name === 'script.txt') return;
-          files[name] = btoa(String.fromCharCode.apply(null, FS.readFile('/run/' + name)));
+          files[name] = base64(FS.readFile('/run/' + name));
         });
         tiptoo.result = { status: status, err: errors.join('\n'), files: files };
         return;

@@ -17,7 +17,8 @@ const { execFileSync } = require('node:child_process');
 const { chromium } = require('playwright-core');
 const { read_png } = require('./png.js');
 
-const [site, exe, data] = ['TIPTOO_SITE', 'TIPTOO_EXE', 'TIPTOO_DATA'].map((v) => path.resolve(process.env[v] || ''));
+const [site, exe, data] =
+  ['TIPTOO_SITE', 'TIPTOO_EXE', 'TIPTOO_DATA'].map((v) => path.resolve(process.env[v] || ''));
 const tour = path.join(__dirname, 'tour.txt');
 
 // ---- The native runner ---------------------------------------------------------------------------
@@ -56,18 +57,22 @@ function on_path(name) {
 
 before(async () => {
   server = http.createServer((req, res) => {
-    const name = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
+    const name =
+      decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
     const file = name === 'tour.txt' ? tour : path.join(site, path.basename(name));
     fs.readFile(file, (err, body) => {
       if (err) return res.writeHead(404).end();
-      res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' }).end(body);
+      const type = types[path.extname(file)] || 'application/octet-stream';
+      res.writeHead(200, { 'Content-Type': type }).end(body);
     });
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   base = `http://127.0.0.1:${server.address().port}/`;
   const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
                 '--disable-background-networking', '--disable-component-update', '--disable-sync'];
-  browser = await chromium.launch({ executablePath: on_path('chromium'), args, chromiumSandbox: process.getuid() !== 0 });
+  // the sandbox stays on, but for root, where Chromium refuses to start with it
+  browser = await chromium.launch({ executablePath: on_path('chromium'), args,
+                                    chromiumSandbox: process.getuid() !== 0 });
 });
 
 after(async () => {
@@ -135,7 +140,7 @@ test('the test mode plays a script to the same frames as the native runner', asy
               `${name} differs from the native runner's`);
 });
 
-test('in a game: a finger dragged steers the pad, a tap launches the ball, Tab, Alt+K and Ctrl+K reach the game',
+test('in a game: a finger dragged steers the pad, a tap launches the ball, Tab, Alt+K and Ctrl+K work',
      async () => {
   const shots = native_run('90 shot menu.png\n95 key enter\n115 shot start.png\n120 move -100 0\n' +
                            '125 shot left.png\n130 press left\n132 release left\n150 key tab\n' +
@@ -143,7 +148,8 @@ test('in a game: a finger dragged steers the pad, a tap launches the ball, Tab, 
                            '235 shot gave-up-again.png\n240 quit\n');
   const shot = (name) => fs.readFileSync(path.join(shots, name));
   // a phone held upright: the picture 640 x 480 in the middle, black above and below
-  const { context, page, errors } = await open_page({ hasTouch: true, viewport: { width: 640, height: 900 } });
+  const phone = { hasTouch: true, viewport: { width: 640, height: 900 } };
+  const { context, page, errors } = await open_page(phone);
   await shows(page, shot('menu.png'), 'the menu');
   await page.keyboard.press('Enter');
   const field = [24, 16, 160, 168];
@@ -169,7 +175,8 @@ test('in a game: a finger dragged steers the pad, a tap launches the ball, Tab, 
   assert.ok(await likeness(page, shot('level2.png'), field_and_spares) > 0.999, 'Tab did not skip the level');
   await page.keyboard.press('Alt+KeyK');
   await page.waitForTimeout(500);
-  assert.ok(await likeness(page, shot('gave-up.png'), field_and_spares) > 0.999, 'Alt+K did not give up the ball');
+  assert.ok(await likeness(page, shot('gave-up.png'), field_and_spares) > 0.999,
+            'Alt+K did not give up the ball');
   await page.keyboard.press('Control+KeyK');
   await page.waitForTimeout(500);
   assert.ok(await likeness(page, shot('gave-up-again.png'), field_and_spares) > 0.999,
@@ -235,7 +242,8 @@ test('a round in real time: menu, click and Enter, a button, Esc and a name; the
   await page.reload();
   await shows(page, shot('menu.png'), 'the menu after the reload');
   await page.keyboard.press('h');
-  const table = native_run('90 shot menu.png\n100 key "h"\n110 shot scores.png\n115 key space\n130 key esc\n', hscr);
+  const table =
+    native_run('90 shot menu.png\n100 key "h"\n110 shot scores.png\n115 key space\n130 key esc\n', hscr);
   const empty = native_run('100 key "h"\n110 shot scores.png\n115 key space\n130 key esc\n');
   await shows(page, fs.readFileSync(path.join(table, 'scores.png')), 'the table with the score', 0.995);
   const first_row = [48, 32, 225, 20];
