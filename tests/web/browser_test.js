@@ -1,8 +1,8 @@
 // The page in a real browser, Debian's Chromium driven by playwright-core: the test mode plays a
 // headless-runner script and its frames equal the native runner's byte for byte; a finger steers
 // and launches; and a player's round in real time (menu, a click and Enter, a button for the ball, a
-// hidden tab, Esc and a name) leaves a score that the table still shows after a reload, and Exit ends
-// it with a word on the page.
+// hidden tab, Esc and a name) leaves a score that the table still shows after a reload, a save the
+// browser refuses leaves it as it was, and Exit ends the game with a word on the page.
 //
 // TIPTOO_SITE is the page's folder (build-web/site), TIPTOO_EXE the native program and TIPTOO_DATA
 // its data folder (build/, build/data).
@@ -250,6 +250,27 @@ test('a round in real time: menu, click and Enter, a button, Esc and a name; the
   assert.ok(await likeness(page, fs.readFileSync(path.join(table, 'scores.png')), first_row) > 0.999);
   assert.ok(await likeness(page, fs.readFileSync(path.join(empty, 'scores.png')), first_row) < 0.99,
             'the table\'s first row looks empty');
+
+  // a save the browser refuses (its storage full) leaves the stored table as it was, and says why
+  const said = [];
+  page.on('console', (m) => said.push(m.text()));
+  await page.evaluate(() => {
+    Storage.prototype.setItem = () => {
+      throw new DOMException('the quota is used up', 'QuotaExceededError');
+    };
+  });
+  await page.keyboard.press(' ');
+  await shows(page, shot('menu.png'), 'the menu after the table');
+  await page.keyboard.press('Enter');
+  await shows(page, shot('start.png'), 'a second game', 0.97);
+  await page.keyboard.press('Escape');
+  await shows(page, shot('name.png'), 'the second name prompt', 0.97);
+  await page.keyboard.type('Two');
+  await page.keyboard.press('Enter');
+  await page.waitForTimeout(500);
+  assert.strictEqual(await page.evaluate(() => localStorage.getItem('tiptoo/hscr.dat')), stored);
+  assert.ok(said.some((s) => /not saved: the browser did not store hscr\.dat: the quota is used up/.test(s)),
+            said.join('\n'));
 
   // Esc ends the mouse's capture, and browsers pass the key on before, after, or not at all; the
   // game sees Esc exactly once either way: a help page is left for the menu, which stays (a second
