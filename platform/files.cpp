@@ -15,6 +15,7 @@
 
 static std::string data_dir, save_dir, searched;
 static bool resolved;
+static bool (*keeper)(const char *name, const void *data, std::size_t size, std::string &why);
 
 static bool is_dir(const std::string &path) {
   struct stat st;
@@ -198,5 +199,10 @@ bool pc_writefile(const char *name, const void *data, std::size_t size, std::str
     fsync(dir);
     close(dir);
   }
-  return !host().keep_file || host().keep_file(name, data, size, why);
+  return !keeper || keeper(name, data, size, why);
+}
+
+void pc_host_keep_files(bool (*keep)(const char *name, const void *data, std::size_t size,
+                                     std::string &why)) {
+  keeper = keep;
 }

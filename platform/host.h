@@ -27,10 +27,6 @@ struct host_backend {
   int64_t (*calendar_time)();
   // A message for a player with no terminal attached (may do nothing).
   void (*message_box)(const char *title, const char *text);
-  // Keeps a file that pc_writefile has just replaced where it outlasts the program (the web page's
-  // storage), whole or not at all; false with the reason in `why`. nullptr where the save folder
-  // lasts by itself.
-  bool (*keep_file)(const char *name, const void *data, std::size_t size, std::string &why);
 };
 
 // Chosen once by main before game_main; the headless runner is the default until then.
@@ -67,6 +63,11 @@ void pc_host_keystroke(unsigned char code, unsigned char scan);
 void pc_host_set_locks(int flags);
 // The typematic setting the program asked for: delay in milliseconds and repeats per second (times 10).
 void pc_host_typematic(int *delay_ms, int *rate_x10);
+
+// For a backend whose save folder does not outlast the program (the web page): every file that
+// pc_writefile replaces is handed to `keep` too, to be kept whole or not at all where it lasts; a
+// false from it, with the reason in `why`, fails the write.
+void pc_host_keep_files(bool (*keep)(const char *name, const void *data, std::size_t size, std::string &why));
 
 // Ends the program as leaving from the menu would: no file is half-written, since every write is whole.
 [[noreturn]] void pc_host_quit(int status);

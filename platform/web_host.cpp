@@ -261,7 +261,8 @@ static bool keep_file(const char *name, const void *data, std::size_t size, std:
 }
 
 const host_backend *web_backend() {
-  static const host_backend b = {open_display, close_display, poll,        program_clock_ns,
-                                 wait_ns,      calendar_time, message_box, keep_file};
+  pc_host_keep_files(keep_file);
+  static const host_backend b = {open_display, close_display, poll,       program_clock_ns,
+                                 wait_ns,      calendar_time, message_box};
   return &b;
 }
