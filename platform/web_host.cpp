@@ -4,6 +4,7 @@
 // show or an input event, so an idle screen costs next to nothing.
 #include "platform/motion.h"
 #include "platform/pc.h"
+#include "platform/sharp.h"
 #include "platform/web.h"
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <emscripten.h>
 #include <string>
+#include <vector>
 
 // clang-format off
 // Milliseconds from performance.now(), standing still while the tab is hidden: the game pauses there.
@@ -31,9 +33,10 @@ EM_JS(void, web_sleep, (int ms), {
 EM_JS(int, web_hidden, (), { return tiptoo.hidden(); });
 EM_JS(double, web_calendar_s, (), { return Math.floor(Date.now() / 1000); });
 EM_JS(void, web_show, (int on), { tiptoo.show(on); });
-// Shows 320 x 200 RGBA pixels.
-EM_JS(void, web_present, (const unsigned char *rgba), {
-  tiptoo.present(HEAPU8.subarray(rgba, rgba + 256000));
+// Shows the part x, y, w, h of the canvas's `width` x `height` RGBA pixels.
+EM_JS(void, web_present, (const unsigned char *rgba, int width, int height, int x, int y, int w, int h), {
+  tiptoo.present(new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height),
+                 x, y, w, h);
 });
 EM_JS(void, web_message, (const char *text), { tiptoo.message(UTF8ToString(text)); });
 // Stores a file whole in the browser's storage; 0 when stored, else the reason (freed by the caller).
@@ -67,7 +70,12 @@ static bool clock_read;           // the program looked at the clock since it la
 static unsigned char seen[64000]; // the frame buffer at the last look
 static uint32_t seen_palette;
 static bool damaged, pending; // the frame must be drawn again; a changed frame waits to be shown
-static unsigned char rgba[64000 * 4];
+// The canvas's pixels, the window's `sharp` look at the size the page gives (ev_damage).
+static sharp_scale scale;
+static std::vector<unsigned char> canvas;
+static int canvas_w, canvas_h;
+static unsigned char shown[64000]; // the frame buffer as the canvas shows it
+static uint32_t shown_palette;
 static long long rest_x, rest_y;
 static bool held[128];
 
@@ -145,6 +153,11 @@ static bool take_events(int64_t now) {
       let_go();
       break;
     case ev_damage:
+      if (e[1] > 0 && e[2] > 0 && (e[1] != canvas_w || e[2] != canvas_h)) {
+        canvas_w = e[1], canvas_h = e[2];
+        sharp_fit(scale, canvas_w, canvas_h);
+        canvas.assign(static_cast<size_t>(canvas_w) * canvas_h * 4, 0);
+      }
       damaged = true;
       break;
     }
@@ -152,15 +165,28 @@ static bool take_events(int64_t now) {
   return any;
 }
 
+// Draws what changed since the canvas was drawn (everything after a palette change or new size) and
+// shows that part.
 static void present() {
-  unsigned char palette[256][3];
-  pc_host_palette_rgb(palette);
-  for (int i = 0; i < 64000; i++) {
-    const unsigned char *c = palette[vga_memory[i]];
-    unsigned char *p = rgba + 4 * i;
-    p[0] = c[0], p[1] = c[1], p[2] = c[2], p[3] = 255;
+  uint32_t palette = pc_host_palette_generation();
+  int x0 = 0, x1 = 319, y0 = 0, y1 = 199;
+  if (!damaged && palette == shown_palette) {
+    while (y0 <= y1 && std::memcmp(shown + y0 * 320, vga_memory + y0 * 320, 320) == 0) y0++;
+    if (y0 > y1) return;
+    while (std::memcmp(shown + y1 * 320, vga_memory + y1 * 320, 320) == 0) y1--;
+    x0 = 319, x1 = 0;
+    for (int y = y0; y <= y1; y++)
+      for (int x = 0; x < 320; x++)
+        if (shown[y * 320 + x] != vga_memory[y * 320 + x]) x0 = std::min(x0, x), x1 = std::max(x1, x);
   }
-  web_present(rgba);
+  unsigned char rgb[256][3];
+  pc_host_palette_rgb(rgb);
+  uint32_t colour[256]; // as RGBA bytes in memory
+  for (int i = 0; i < 256; i++) colour[i] = 0xff000000u | rgb[i][2] << 16 | rgb[i][1] << 8 | rgb[i][0];
+  sharp_area a = sharp_draw(scale, vga_memory, colour, canvas.data(), canvas_w * 4, x0, x1, y0, y1);
+  if (a.w > 0 && a.h > 0) web_present(canvas.data(), canvas_w, canvas_h, a.x, a.y, a.w, a.h);
+  std::memcpy(shown, vga_memory, sizeof shown);
+  shown_palette = palette;
 }
 
 // Shows the frame when it changed and a display frame is due; true when it changed since the last
@@ -173,7 +199,7 @@ static bool present_poll(int64_t now) {
     seen_palette = palette;
   }
   pending = pending || changed || damaged;
-  if (pending && now - last_present_ns >= frame_ns) {
+  if (pending && canvas_w && now - last_present_ns >= frame_ns) {
     present();
     pending = damaged = false;
     last_present_ns = now;

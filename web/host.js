@@ -15,13 +15,7 @@ var tiptoo = (function () {
   var script = params.get('script'); // the test mode: a headless runner's script on virtual time
   var canvas = document.getElementById('screen');
   var note = document.getElementById('note');
-  var frame = document.createElement('canvas'); // the 320 x 200 frame as it came
-  frame.width = 320;
-  frame.height = 200;
-  var frame_ctx = frame.getContext('2d');
-  var image = frame_ctx.createImageData(320, 200);
-  var scaled = document.createElement('canvas'); // the frame enlarged by whole pixels across and down
-  var shown = false, has_frame = false;
+  var shown = false;
 
   // ---- Clock and sleep ---------------------------------------------------------------------------
 
@@ -259,16 +253,15 @@ var tiptoo = (function () {
     } else if (!document.hidden && hidden_since >= 0) {
       hidden_total += performance.now() - hidden_since;
       hidden_since = -1;
-      push([ev_damage]);
-      if (wake) wake_timer = setTimeout(wake_up, 0);
+      fit();
     }
   });
 
   // ---- Display -----------------------------------------------------------------------------------
 
-  // The frame fills the window at 4:3, black around it. As the window's `sharp` look: scaled up by
-  // whole pixels, then smoothly down the rest of the way, so every pixel stays crisp and even.
-  function draw() {
+  // The picture fills the window at 4:3, black around it, in the window's `sharp` look, which the
+  // program draws at the canvas's size in device pixels (ev_damage tells it the size).
+  function fit() {
     var dpr = window.devicePixelRatio || 1;
     var w = Math.min(window.innerWidth, window.innerHeight * 4 / 3);
     var h = w * 3 / 4;
@@ -279,28 +272,13 @@ var tiptoo = (function () {
       canvas.width = pw;
       canvas.height = ph;
     }
-    if (!has_frame) return;
-    var sx = Math.max(1, Math.ceil(pw / 320)), sy = Math.max(1, Math.ceil(ph / 200));
-    if (scaled.width !== 320 * sx || scaled.height !== 200 * sy) {
-      scaled.width = 320 * sx;
-      scaled.height = 200 * sy;
-    }
-    var sctx = scaled.getContext('2d');
-    sctx.imageSmoothingEnabled = false;
-    sctx.drawImage(frame, 0, 0, scaled.width, scaled.height);
-    var ctx = canvas.getContext('2d');
-    ctx.imageSmoothingEnabled = true;
-    ctx.imageSmoothingQuality = 'low'; // bilinear, as the window's
-    ctx.drawImage(scaled, 0, 0, pw, ph);
+    push([ev_damage, pw, ph]);
   }
-  window.addEventListener('resize', draw);
+  window.addEventListener('resize', fit);
 
-  function present(rgba) {
-    image.data.set(rgba);
-    frame_ctx.putImageData(image, 0, 0);
-    if (!has_frame) tiptoo.first_frame_ms = performance.now();
-    has_frame = true;
-    draw();
+  function present(image, x, y, w, h) {
+    canvas.getContext('2d').putImageData(image, 0, 0, x, y, w, h);
+    if (tiptoo.first_frame_ms < 0) tiptoo.first_frame_ms = performance.now();
   }
 
   function show(on) {
@@ -386,7 +364,7 @@ var tiptoo = (function () {
     }
   };
 
-  draw();
+  fit();
   return {
     now: now, hidden: function () { return hidden_since >= 0; }, sleep: sleep, next_event: next_event,
     present: present, show: show, message: message, keep: keep, result: null, first_frame_ms: -1
