@@ -1,6 +1,7 @@
 // The data files: the data folder and the save folder, files opened by bare name with letter case
 // ignored, and whole-file replacement that never leaves a file half-written.
 #include "platform/folders.h"
+#include "platform/host.h"
 #include "platform/pc.h"
 #include "platform/record.h"
 
@@ -20,6 +21,7 @@
 
 static std::string data_dir, save_dir, searched;
 static bool resolved;
+static bool (*keeper)(const char *name, const void *data, std::size_t size, std::string &why);
 
 static bool is_dir(const std::string &path) {
   struct stat st;
@@ -362,7 +364,12 @@ static bool write_file(const char *name, const void *data, std::size_t size, std
     fsync(dir);
     close(dir);
   }
-  return true;
+  return !keeper || keeper(name, data, size, why);
+}
+
+void pc_host_keep_files(bool (*keep)(const char *name, const void *data, std::size_t size,
+                                     std::string &why)) {
+  keeper = keep;
 }
 
 bool pc_writefile(const char *name, const void *data, std::size_t size, std::string &why) {

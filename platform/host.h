@@ -2,8 +2,10 @@
 // headless runner, a web page) provides, and what the PC offers backends. Only platform/ includes this.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 // ---- What a backend provides -----------------------------------------------------------------------
 
@@ -69,6 +71,11 @@ void pc_host_keystroke(unsigned char code, unsigned char scan);
 void pc_host_set_locks(int flags);
 // The typematic setting the program asked for: delay in milliseconds and repeats per second (times 10).
 void pc_host_typematic(int *delay_ms, int *rate_x10);
+
+// For a backend whose save folder does not outlast the program (the web page): every file that
+// pc_writefile replaces is handed to `keep` too, to be kept whole or not at all where it lasts; a
+// false from it, with the reason in `why`, fails the write.
+void pc_host_keep_files(bool (*keep)(const char *name, const void *data, std::size_t size, std::string &why));
 
 // Ends the program as leaving from the menu would: no file is half-written, since every write is whole.
 [[noreturn]] void pc_host_quit(int status);

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# The game on a web page. `tools/web.sh play [--port N]` (./play --web) installs what is missing,
+# builds the page into build-web/site and serves it at http://127.0.0.1:N/ (default 8000) until
+# Ctrl+C; `tools/web.sh test` (./test) builds it and runs the browser tests in headless Chromium.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source tools/setup.sh
+
+# The browser tests' driver, from npm (the browser is Debian's).
+playwright=playwright-core@1.61.0
+# emscripten's own tools run under node and need the modules Debian keeps here.
+export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+
+# The data and the native program come from the native build (with its tests only where their
+# libraries are, as ./play builds it); the page from emscripten's.
+build_page() {
+  local testing=$1
+  need_packages "${play_packages[@]}" "${web_packages[@]}"
+  configure . build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING="$testing"
+  build build "$(nproc)" tiptoo tiptoo_data
+  configure . build-web -DCMAKE_BUILD_TYPE=Release -DTIPTOO_WEB_DATA="$PWD/build/data" \
+    -DCMAKE_TOOLCHAIN_FILE=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake
+  build build-web "$(nproc)"
+}
+
+play() {
+  local port=8000
+  while [ $# -gt 0 ]; do
+    case $1 in
+    --port)
+      [[ ${2:-} =~ ^[0-9]+$ ]] && [ "$2" -ge 1 ] && [ "$2" -le 65535 ] ||
+        { echo "play: --port needs a number from 1 to 65535" >&2; exit 2; }
+      port=$2
+      shift 2
+      ;;
+    *) echo "play: unknown argument \"$1\" (usage: ./play --web [--port N])" >&2; exit 2 ;;
+    esac
+  done
+  local testing=OFF
+  installed libgtest-dev libbenchmark-dev && testing=ON
+  build_page $testing
+  echo "Tiptoo! is at http://127.0.0.1:$port/ (Ctrl+C stops it)"
+  exec python3 -m http.server "$port" --bind 127.0.0.1 --directory build-web/site
+}
+
+run_tests() {
+  need_packages "${test_packages[@]}" "${web_test_packages[@]}"
+  build_page ON
+  command -v npm >/dev/null || need_packages npm
+  [ -f build-web/npm/node_modules/playwright-core/package.json ] ||
+    npm install --prefix build-web/npm --no-audit --no-fund --loglevel=error "$playwright"
+  TIPTOO_SITE=build-web/site TIPTOO_EXE=build/tiptoo TIPTOO_DATA=build/data \
+    NODE_PATH="$PWD/build-web/npm/node_modules" node --test tests/web/browser_test.js
+}
+
+case ${1:-} in
+play) shift; play "$@" ;;
+test) run_tests ;;
+*) echo "usage: tools/web.sh play [--port N] | test" >&2; exit 2 ;;
+esac
