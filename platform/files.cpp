@@ -281,7 +281,8 @@ static std::FILE *open_file(const char *name, const char *mode, bool writing) {
     return std::fopen((save_dir + "/" + name).c_str(), mode);
   }
   found = find_in(data_dir, name);
-  if (found.empty()) return nullptr;
+  // said outright: what the folder look-ups left in errno (a clock the host lacks) is no reason
+  if (found.empty()) return errno = ENOENT, nullptr;
   return open_reading(data_dir + "/" + found, mode);
 }
 

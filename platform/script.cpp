@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -32,11 +33,11 @@ static bool is_space(char c) {
 }
 
 // A whole number in decimal, optionally signed, within lo and hi.
-static bool parse_int(std::string_view word, long lo, long hi, long *out) {
+static bool parse_int(std::string_view word, int64_t lo, int64_t hi, int64_t *out) {
   size_t i = word.size() > 1 && (word[0] == '-' || word[0] == '+') ? 1 : 0;
   if (i == word.size()) return false;
   if (word.size() - i > 18) return false; // beyond every range asked for, and never overflowing
-  long v = 0;
+  int64_t v = 0;
   for (size_t k = i; k < word.size(); k++) {
     if (word[k] < '0' || word[k] > '9') return false;
     v = v * 10 + (word[k] - '0');
@@ -82,7 +83,7 @@ static bool named_key(std::string_view w, script_keystroke *k) {
                {"pgdn", 0, 81},        {"ins", 0, 82},      {"del", 0, 83}};
   for (const auto &n : names)
     if (w == n.name) return *k = {n.code, n.scan}, true;
-  long f;
+  int64_t f;
   if (w.size() >= 2 && w[0] == 'f' && parse_int(w.substr(1), 1, 10, &f))
     return *k = {0, static_cast<unsigned char>(58 + f)}, true;
   if (w.size() == 6 && w.compare(0, 5, "ctrl-") == 0 && std::islower(static_cast<unsigned char>(w[5])))
@@ -103,7 +104,7 @@ static bool parse_keys(const std::vector<std::string_view> &words, script_event 
   for (size_t i = 2; i < words.size(); i++) {
     std::string_view w = words[i];
     script_keystroke k;
-    long code;
+    int64_t code;
     if (w[0] == '"') {
       for (size_t c = 1; c + 1 < w.size(); c++) {
         unsigned char ch = static_cast<unsigned char>(w[c]);
@@ -112,7 +113,7 @@ static bool parse_keys(const std::vector<std::string_view> &words, script_event 
     } else if (parse_int(w, 0, 255, &code)) {
       // 0 and the code after it are one extended key, as the console delivers it
       if (code == 0) {
-        long scan;
+        int64_t scan;
         if (i + 1 >= words.size() || !parse_int(words[i + 1], 0, 255, &scan))
           return why = "key code 0 must be followed by a scan code 0-255", false;
         e.keys.push_back({0, static_cast<unsigned char>(scan)});
@@ -131,8 +132,8 @@ static bool parse_keys(const std::vector<std::string_view> &words, script_event 
 }
 
 static bool parse_line(const std::vector<std::string_view> &words, script_event &e, std::string &why) {
-  long tick;
-  if (!parse_int(words[0], 0, 0x7fffffffL, &tick))
+  int64_t tick;
+  if (!parse_int(words[0], 0, INT64_C(0x7fffffff), &tick))
     return why = "\"" + std::string(words[0]) + "\" is not a tick count", false;
   e.tick = static_cast<uint32_t>(tick);
   if (words.size() < 2) return why = "an event is missing after the tick", false;
@@ -141,7 +142,7 @@ static bool parse_line(const std::vector<std::string_view> &words, script_event 
   if (verb == "key") return e.kind = script_key, parse_keys(words, e, why);
   if (verb == "move" || verb == "moveto") {
     e.kind = verb == "move" ? script_move : script_moveto;
-    long a, b;
+    int64_t a, b;
     if (n != 2 || !parse_int(words[2], -32768, 32767, &a) || !parse_int(words[3], -32768, 32767, &b))
       return why = verb + " needs two whole numbers", false;
     e.a = static_cast<int>(a), e.b = static_cast<int>(b);
@@ -183,19 +184,19 @@ static const size_t longest_line = 1 << 16;
 static bool parse_answer(std::string_view w, reading &r, script &out, int line, std::string &why) {
   size_t i = 0;
   while (i < w.size() && w[i] >= '0' && w[i] <= '9') i++;
-  long gap = 0;
-  if (i > 0 && !parse_int(w.substr(0, i), 0, static_cast<long>(longest_gap), &gap))
+  int64_t gap = 0;
+  if (i > 0 && !parse_int(w.substr(0, i), 0, static_cast<int64_t>(longest_gap), &gap))
     return why = "\"" + std::string(w) + "\": too many polls", false;
   r.poll += static_cast<uint64_t>(gap);
   if (i == w.size()) return true; // polls pass with nothing
   char letter = w[i];
   std::string_view rest = w.substr(i + 1);
-  long v[2] = {0, 0};
+  int64_t v[2] = {0, 0};
   int count = 0;
   while (!rest.empty() && count < 2) {
     size_t comma = rest.find(',');
     std::string_view part = rest.substr(0, comma);
-    if (!parse_int(part, -0x3fffffffffffL, 0x3fffffffffffL, &v[count]))
+    if (!parse_int(part, -INT64_C(0x3fffffffffff), INT64_C(0x3fffffffffff), &v[count]))
       return why = "\"" + std::string(w) + "\": \"" + std::string(part) + "\" is not a whole number", false;
     count++;
     rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
@@ -205,15 +206,15 @@ static bool parse_answer(std::string_view w, reading &r, script &out, int line, 
     char letter;
     answer_kind kind;
     int numbers; // -1: none or one
-    long lo, hi;
-  } kinds[] = {{'T', answer_tick, -1, 1, 0x7fffffffL},
+    int64_t lo, hi;
+  } kinds[] = {{'T', answer_tick, -1, 1, INT64_C(0x7fffffff)},
                {'m', answer_motion, 2, -1000000, 1000000},
                {'b', answer_buttons, 1, 0, 7},
                {'d', answer_keydown, 1, 0, 127},
                {'u', answer_keyup, 1, 0, 127},
                {'k', answer_keystroke, 2, 0, 255},
                {'l', answer_locks, 1, 0, 255},
-               {'c', answer_time, 1, 0, 0x3fffffffffffL},
+               {'c', answer_time, 1, 0, INT64_C(0x3fffffffffff)},
                {'q', answer_quit, 0, 0, 0}};
   for (const auto &k : kinds) {
     if (k.letter != letter) continue;
@@ -337,8 +338,8 @@ bool script_parse(const std::string &text, script &out, std::string &why) {
       return false;
     }
     if (split(line, words, fault) && words.empty()) continue;
-    long tick = 0;
-    if (fault.empty() && !parse_int(words[0], 0, 0x7fffffffL, &tick))
+    int64_t tick = 0;
+    if (fault.empty() && !parse_int(words[0], 0, INT64_C(0x7fffffff), &tick))
       fault = "\"" + std::string(words[0]) + "\" is not a tick count";
     else if (fault.empty() && words.size() < 2)
       fault = "an event is missing after the tick";

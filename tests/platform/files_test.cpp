@@ -3,6 +3,7 @@
 #include "platform/pc.h"
 #include "tests/support/runner.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
@@ -50,6 +51,13 @@ TEST_F(DataFiles, OpenByBareNameWithCaseIgnored) {
   EXPECT_EQ(read_via_pc("ball1.pic"), "ball");
   EXPECT_EQ(read_via_pc("Ball1.Pic"), "ball");
   EXPECT_EQ(read_via_pc("ball2.pic"), "(none)");
+  // a file that is in neither folder says so, whatever errno held before (the high scores tell a
+  // missing table from one they may not read by it)
+  for (const char *name : {"ball2.pic", "hscr.dat"}) {
+    errno = EINVAL;
+    EXPECT_EQ(pc_fopen(name, "rb"), nullptr) << name;
+    EXPECT_EQ(errno, ENOENT) << name;
+  }
   // only bare names: nothing outside the folder is reached
   touch(dir + "/../tiptoo-outside.txt");
   EXPECT_EQ(pc_fopen("../tiptoo-outside.txt", "rb"), nullptr);
