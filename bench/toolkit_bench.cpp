@@ -5,6 +5,8 @@
 #include "gfx/screen.h"
 #include "gfx/text.h"
 #include "gfx/touching.h"
+#include "platform/headless.h"
+#include "platform/host.h"
 #include "platform/pc.h"
 
 #include <benchmark/benchmark.h>
@@ -15,6 +17,9 @@
 #include <vector>
 
 using bytes = std::vector<unsigned char>;
+
+// The drawing runs on the PC's memory; the PC runs headless, on virtual time.
+static const bool headless_chosen = (host_set_backend(headless_backend()), true);
 
 // A w x h picture whose pixels run through the colours, with clear corners like the game's sprites.
 static bytes sprite(int w, int h) {

@@ -10,9 +10,12 @@
 #include <string>
 #include <unistd.h>
 
+#include "platform/headless.h"
+#include "platform/host.h"
 #include "platform/pc.h"
 
-// The folder, made on first use and pointed at by the PC for both data and saves.
+// The folder, made on first use and pointed at by the PC for both data and saves; the PC runs
+// headless.
 inline const std::string &fuzz_folder() {
   static const std::string dir = [] {
     // In memory where the host has a folder there, so that the files cost no disk writes.
@@ -21,6 +24,7 @@ inline const std::string &fuzz_folder() {
     if (!made) made = mkdtemp(tmp);
     if (!made) std::abort();
     pc_setdir(made);
+    host_set_backend(headless_backend());
     std::atexit([] { std::filesystem::remove_all(pc_datadir()); });
     return std::string(made);
   }();

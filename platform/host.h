@@ -29,9 +29,13 @@ struct host_backend {
   void (*message_box)(const char *title, const char *text);
 };
 
-// Chosen once by main before game_main; the headless runner is the default until then.
+// Chosen once, before anything runs the PC, by each program: the game's main, the tools, the tests.
 void host_set_backend(const host_backend *backend);
 const host_backend &host();
+// The mode switch opens and closes the display through the machine, which so knows, when the program
+// stops, whether there is a display to close.
+void pc_open_display();
+void pc_close_display();
 
 // ---- What the PC offers backends -------------------------------------------------------------------
 
@@ -67,6 +71,8 @@ void pc_host_key_scan(int scan, bool down);
 // One keystroke into the BIOS key buffer: its character code (0 for an extended key) and scan code.
 // Dropped when the buffer is full, as the BIOS does.
 void pc_host_keystroke(unsigned char code, unsigned char scan);
+// The PC scan code of the key that types `c` on a US keyboard (0 when none does).
+unsigned char pc_host_scan_of_char(unsigned char c);
 // Caps, Num and Scroll Lock as the host keyboard has them (bits 6, 5, 4 of the shift flags).
 void pc_host_set_locks(int flags);
 // The typematic setting the program asked for: delay in milliseconds and repeats per second (times 10).

@@ -4,6 +4,8 @@
 #include "platform/pc.h"
 #include "platform/record.h"
 
+#include <cstring>
+
 // The BIOS buffer has 16 slots and keeps one free, so it holds 15 keystrokes; a key pressed when it is
 // full is dropped (the PC beeps), never written over an older one.
 static const int slots = 16;
@@ -116,4 +118,23 @@ int kbd_port60() {
 void kbd_settypematic(int rate, int delay) {
   typematic_rate = rate & 31;
   typematic_delay = delay & 3;
+}
+
+unsigned char pc_host_scan_of_char(unsigned char c) {
+  static const char *rows[] = {"1234567890-=", "qwertyuiop[]", "asdfghjkl;'`", "\\zxcvbnm,./"};
+  static const char *shifted[] = {"!@#$%^&*()_+", "QWERTYUIOP{}", "ASDFGHJKL:\"~", "|ZXCVBNM<>?"};
+  static const unsigned char first[] = {0x02, 0x10, 0x1e, 0x2b};
+  if (c == ' ') return 0x39;
+  if (c == 13) return 0x1c;
+  if (c == 27) return 0x01;
+  if (c == 9) return 0x0f;
+  if (c == 8) return 0x0e;
+  if (c >= 1 && c <= 26) return pc_host_scan_of_char(static_cast<unsigned char>('a' + c - 1));
+  for (int r = 0; r < 4; r++) {
+    const char *p = c ? std::strchr(rows[r], c) : nullptr;
+    const char *q = c ? std::strchr(shifted[r], c) : nullptr;
+    if (p) return static_cast<unsigned char>(first[r] + (p - rows[r]));
+    if (q) return static_cast<unsigned char>(first[r] + (q - shifted[r]));
+  }
+  return 0;
 }

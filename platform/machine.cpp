@@ -1,16 +1,18 @@
 // The machine itself: the backend in use, the poll that lets it run (and counts), the state writer and
 // the stops.
-#include "platform/headless.h"
 #include "platform/host.h"
 #include "platform/pc.h"
 #include "platform/record.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <unistd.h>
 
 static const host_backend *backend;
 static void (*state_writer)(std::FILE *out);
 static bool polling;
+static bool display_open;
 static uint64_t polls;
 
 void host_set_backend(const host_backend *b) {
@@ -18,9 +20,28 @@ void host_set_backend(const host_backend *b) {
 }
 
 const host_backend &host() {
-  // Until main chooses, the machine runs headless on virtual time (tests and tools link no window).
-  if (!backend) backend = headless_backend();
+  if (!backend) {
+    // every program that runs the PC (the game, the tools, the tests) chooses its backend first
+    std::fputs("tiptoo: the PC was started before a backend was chosen\n", stderr);
+    std::abort();
+  }
   return *backend;
+}
+
+void pc_open_display() {
+  const char *why = "the display could not be opened";
+  if (!host().open_display(&why)) pc_fatal(std::string("Cannot open the game's window: ") + why);
+  display_open = true;
+}
+
+void pc_close_display() {
+  if (!display_open) return;
+  display_open = false;
+  host().close_display();
+}
+
+bool pc_host_display_on() {
+  return display_open;
 }
 
 void pc_poll() {
@@ -53,14 +74,14 @@ void (*pc_host_state_writer())(std::FILE *out) {
 [[noreturn]] void pc_host_quit(int status) {
   record_quit();
   std::fflush(stdout);
-  if (pc_host_display_on()) host().close_display();
+  pc_close_display();
   std::exit(status);
 }
 
 [[noreturn]] void pc_fatal(const std::string &message) {
   std::fflush(stdout);
   std::fprintf(stderr, "tiptoo: %s\n", message.c_str());
-  if (pc_host_display_on()) host().close_display();
+  pc_close_display();
   if (!isatty(STDERR_FILENO)) host().message_box("Tiptoo!", message.c_str());
   std::exit(1);
 }

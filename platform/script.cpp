@@ -1,5 +1,6 @@
 // The headless runner's script parser.
 #include "platform/script.h"
+#include "platform/host.h"
 
 #include <algorithm>
 #include <cctype>
@@ -8,25 +9,6 @@
 #include <fstream>
 #include <sstream>
 #include <string_view>
-
-unsigned char script_scan_of_char(unsigned char c) {
-  static const char *rows[] = {"1234567890-=", "qwertyuiop[]", "asdfghjkl;'`", "\\zxcvbnm,./"};
-  static const char *shifted[] = {"!@#$%^&*()_+", "QWERTYUIOP{}", "ASDFGHJKL:\"~", "|ZXCVBNM<>?"};
-  static const unsigned char first[] = {0x02, 0x10, 0x1e, 0x2b};
-  if (c == ' ') return 0x39;
-  if (c == 13) return 0x1c;
-  if (c == 27) return 0x01;
-  if (c == 9) return 0x0f;
-  if (c == 8) return 0x0e;
-  if (c >= 1 && c <= 26) return script_scan_of_char(static_cast<unsigned char>('a' + c - 1));
-  for (int r = 0; r < 4; r++) {
-    const char *p = c ? std::strchr(rows[r], c) : nullptr;
-    const char *q = c ? std::strchr(shifted[r], c) : nullptr;
-    if (p) return static_cast<unsigned char>(first[r] + (p - rows[r]));
-    if (q) return static_cast<unsigned char>(first[r] + (q - shifted[r]));
-  }
-  return 0;
-}
 
 static bool is_space(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
@@ -88,11 +70,11 @@ static bool named_key(std::string_view w, script_keystroke *k) {
     return *k = {0, static_cast<unsigned char>(58 + f)}, true;
   if (w.size() == 6 && w.compare(0, 5, "ctrl-") == 0 && std::islower(static_cast<unsigned char>(w[5])))
     return *k = {static_cast<unsigned char>(w[5] - 'a' + 1),
-                 script_scan_of_char(static_cast<unsigned char>(w[5]))},
+                 pc_host_scan_of_char(static_cast<unsigned char>(w[5]))},
            true;
   if (w.size() == 5 && w.compare(0, 4, "alt-") == 0) {
     unsigned char c = static_cast<unsigned char>(w[4]);
-    if (std::islower(c)) return *k = {0, script_scan_of_char(c)}, true;
+    if (std::islower(c)) return *k = {0, pc_host_scan_of_char(c)}, true;
     // Alt with a digit gives 120 for 1 up to 129 for 0
     if (std::isdigit(c)) return *k = {0, static_cast<unsigned char>(c == '0' ? 129 : 119 + (c - '0'))}, true;
   }
@@ -108,7 +90,7 @@ static bool parse_keys(const std::vector<std::string_view> &words, script_event 
     if (w[0] == '"') {
       for (size_t c = 1; c + 1 < w.size(); c++) {
         unsigned char ch = static_cast<unsigned char>(w[c]);
-        e.keys.push_back({ch, script_scan_of_char(ch)});
+        e.keys.push_back({ch, pc_host_scan_of_char(ch)});
       }
     } else if (parse_int(w, 0, 255, &code)) {
       // 0 and the code after it are one extended key, as the console delivers it
@@ -120,7 +102,7 @@ static bool parse_keys(const std::vector<std::string_view> &words, script_event 
         i++;
       } else {
         unsigned char ch = static_cast<unsigned char>(code);
-        e.keys.push_back({ch, script_scan_of_char(ch)});
+        e.keys.push_back({ch, pc_host_scan_of_char(ch)});
       }
     } else if (named_key(w, &k)) {
       e.keys.push_back(k);

@@ -73,6 +73,3 @@ bool script_parse(const std::string &text, script &out, std::string &why);
 bool script_read(const std::string &path, script &out, std::string &why);
 // The same, keeping only the events (of a script, or of a recording without its answers).
 bool script_parse(const std::string &text, std::vector<script_event> &events, std::string &why);
-
-// The PC scan code of the key that types `c` on a US keyboard (0 when none does).
-unsigned char script_scan_of_char(unsigned char c);

@@ -4,7 +4,6 @@
 // key arrives twice.
 #include "platform/sdl_keys.h"
 #include "platform/host.h"
-#include "platform/script.h"
 
 #include <SDL.h>
 
@@ -107,7 +106,7 @@ static bool keystroke_of(int sc, int key, int mods, int scan, unsigned char *cod
   // Ctrl+letter gives 1 to 26 and Alt+letter 0 and the letter's scan code; both follow the letter of
   // the user's layout. AltGr (right Alt) is left to type its characters.
   if (key >= 'a' && key <= 'z' && (ctrl || alt)) {
-    unsigned char letter_scan = script_scan_of_char(static_cast<unsigned char>(key));
+    unsigned char letter_scan = pc_host_scan_of_char(static_cast<unsigned char>(key));
     if (alt && !ctrl) return *code = 0, *out_scan = letter_scan, true;
     if (ctrl && !(mods & KMOD_ALT))
       return *code = static_cast<unsigned char>(key - 'a' + 1), *out_scan = letter_scan, true;
@@ -232,7 +231,7 @@ void sdl_keys_text(const char *utf8) {
     unsigned char code = sdl_keys_cp437(next_char(&p));
     if (!code) continue;
     last = code;
-    last_scan = static_cast<unsigned char>(last_down_scan ? last_down_scan : script_scan_of_char(code));
+    last_scan = static_cast<unsigned char>(last_down_scan ? last_down_scan : pc_host_scan_of_char(code));
     pc_host_keystroke(last, last_scan);
     typed++;
   }

@@ -21,12 +21,9 @@ void bios_setmode(int mode) {
     std::memset(vga_memory, 0, sizeof vga_memory);
     std::memcpy(dac, vga_default_palette, sizeof dac);
     dac_generation++;
-    if (video_mode != 19) {
-      const char *why = "the display could not be opened";
-      if (!host().open_display(&why)) pc_fatal(std::string("Cannot open the game's window: ") + why);
-    }
+    if (video_mode != 19) pc_open_display();
   } else if (video_mode == 19) {
-    host().close_display();
+    pc_close_display();
   }
   video_mode = mode;
   cursor_column = cursor_row = 0;
@@ -69,8 +66,4 @@ void pc_host_palette_rgb(unsigned char rgb[256][3]) {
 
 uint32_t pc_host_palette_generation() {
   return dac_generation;
-}
-
-bool pc_host_display_on() {
-  return video_mode == 19;
 }

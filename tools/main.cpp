@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/headless.h"
+#include "platform/host.h"
 #include "tools/compile.h"
 #include "tools/icon.h"
 #include "tools/sheet.h"
@@ -81,6 +83,7 @@ static int sheet(std::vector<std::string> a, diagclass &d) {
 }
 
 int main(int argc, char **argv) {
+  host_set_backend(headless_backend()); // the sheets are drawn on the PC, unseen
   std::vector<std::string> a(argv + 1, argv + argc);
   if (a.empty()) {
     std::fputs(usage, stderr);
