@@ -1,7 +1,6 @@
 #include "frontend/highscore.h"
 
 #include "frontend/textbox.h"
-#include "game/state.h"
 #include "gfx/font.h"
 #include "gfx/screen.h"
 #include "gfx/text.h"
@@ -117,7 +116,7 @@ void show_high_score_list() {
   show_high_score_table(t);
 }
 
-void test_high_scores() {
+void test_high_scores(uint32_t score) {
   hstable t;
   // A table that could not be read is shown with the new score but never saved over: the scores in the
   // file would be lost.

@@ -1,12 +1,12 @@
 // The high-score screens: entering a game's score in "hscr.dat" after asking for the name, and the
-// table over a star field. Reads the game's score; draws on the screen; swaps the current font.
+// table over a star field. Draws on the screen; swaps the current font.
 #pragma once
 
 #include "frontend/hsfile.h"
 
-// Enters the game's `score` if it earns a place, asks for the name, saves the table and shows it. Does
-// nothing visible when the score earns no place.
-void test_high_scores();
+// Enters a game's final score if it earns a place, asks for the name, saves the table and shows it.
+// Does nothing visible when the score earns no place.
+void test_high_scores(uint32_t score);
 // Shows the table in "hscr.dat" over the star field until a key or a mouse button.
 void show_high_score_list();
 // Shows the given table the same way (test_high_scores shows the new table even when it could not be

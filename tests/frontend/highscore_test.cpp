@@ -2,7 +2,6 @@
 // field, and a save that fails without losing the old table.
 #include "frontend/highscore.h"
 #include "frontend_fixture.h"
-#include "game/state.h"
 #include "gfx/font.h"
 #include "gfx/screen.h"
 #include "input/mouse.h"
@@ -75,9 +74,8 @@ TEST_F(highscore_screen, a_score_is_entered_with_its_name_saved_and_shown) {
   for (const entry &e : entries) {
     std::filesystem::remove(folder.file("hscr.dat"));
     if (!e.before.empty()) folder.write("hscr.dat", e.before);
-    score = e.score;
     schedule(std::string("1 key ") + e.keys + "\n6 snap table\n8 key space", folder.path);
-    test_high_scores();
+    test_high_scores(e.score);
     EXPECT_EQ(folder.read("hscr.dat"), e.after) << e.what;
     ASSERT_EQ(snaps().count("table"), 1u) << e.what;
     EXPECT_TRUE(same_panel(snaps()["table"], expected(parse(e.after)))) << e.what;
@@ -92,10 +90,9 @@ TEST_F(highscore_screen, a_score_that_earns_no_place_changes_nothing) {
   folder.write("hscr.dat", full);
   for (unsigned char &b : vga_memory) b = 7;
   frame before = screen_now();
-  score = 100; // equal to the lowest
   schedule("1 key \"Zed\" enter\n3 key space", folder.path);
   uint16_t start = counter();
-  test_high_scores();
+  test_high_scores(100); // equal to the lowest
   EXPECT_EQ(static_cast<uint16_t>(counter() - start), 0);
   EXPECT_TRUE(screen_now() == before);
   EXPECT_EQ(folder.read("hscr.dat"), full);
@@ -104,10 +101,9 @@ TEST_F(highscore_screen, a_score_that_earns_no_place_changes_nothing) {
 TEST_F(highscore_screen, a_save_that_fails_keeps_the_old_file_and_still_shows_the_new_table) {
   // "hscr.dat" is a folder here: it reads as no table and cannot be replaced.
   std::filesystem::create_directory(folder.file("hscr.dat"));
-  score = 42;
   schedule("1 key \"Zed\" enter\n6 snap table\n8 key space", folder.path);
   testing::internal::CaptureStderr();
-  test_high_scores();
+  test_high_scores(42);
   std::string err = testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("not saved"), std::string::npos) << err;
   EXPECT_TRUE(std::filesystem::is_directory(folder.file("hscr.dat")));
@@ -123,10 +119,9 @@ TEST_F(highscore_screen, a_table_that_cannot_be_read_is_shown_but_never_saved_ov
   for (const std::string &target : links) {
     std::filesystem::remove(folder.file("hscr.dat"));
     std::filesystem::create_symlink(target, folder.file("hscr.dat"));
-    score = 42;
-    schedule("1 key \"Zed\" enter\n6 snap table\n8 key space", folder.path);
+      schedule("1 key \"Zed\" enter\n6 snap table\n8 key space", folder.path);
     testing::internal::CaptureStderr();
-    test_high_scores();
+    test_high_scores(42);
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("not saved"), std::string::npos) << target << ": " << err;
     ASSERT_TRUE(std::filesystem::is_symlink(folder.file("hscr.dat"))) << target;

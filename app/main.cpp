@@ -32,7 +32,7 @@ void game_cycle() {
     // place in a table with room and ask for a name.
     if (loop.started == 0) break;
     // After every game, a game left with Esc included.
-    test_high_scores();
+    test_high_scores(score);
     // The prompt only when the lives ran out with levels left.
     if (numlevels > current_level && quitting == 0)
       continuing = static_cast<int16_t>(continue_game());
