@@ -1,3 +1,4 @@
+// The credits screen: the lines made, scrolled up in XOR over the checkerboard until a key or a button.
 #include "frontend/credits.h"
 
 #include "gfx/font.h"

@@ -1,3 +1,4 @@
+// The how-to-play screen: its pointer, the page drawn with its buttons, and turning pages by button or key.
 #include "frontend/help.h"
 
 #include "frontend/loadslot.h"

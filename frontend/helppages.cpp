@@ -1,6 +1,8 @@
+// The help pages' lines and pictures, page by page.
 #include "frontend/helppages.h"
 
-// A line of two spaces is an empty line. The lines stand exactly as the game has always shown them.
+// A line of two spaces is an empty line. The lines stand exactly as the game has always shown them,
+// the original's spelling ("attatched") included.
 // clang-format off
 const helppage helppages[numhelppages] = {
     // page 0

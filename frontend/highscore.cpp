@@ -1,3 +1,4 @@
+// The high-score screens: the star field, the table's panel and rows, and a new score's name entry.
 #include "frontend/highscore.h"
 
 #include "frontend/textbox.h"

@@ -1,3 +1,4 @@
+// The high-score file: read whatever it holds, place a new score, write the whole table back.
 #include "frontend/hsfile.h"
 
 #include "platform/pc.h"

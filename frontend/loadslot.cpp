@@ -1,3 +1,4 @@
+// Loading a picture into its fixed buffer, with the checks that it fits.
 #include "frontend/loadslot.h"
 
 #include "gfx/picture.h"

@@ -1,3 +1,4 @@
+// The main menu: its panels, the bouncing balls, the pointer, and the choice by key or by click.
 #include "frontend/menu.h"
 
 #include "frontend/loadslot.h"

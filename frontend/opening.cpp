@@ -1,3 +1,4 @@
+// The opening screen: the title's letters falling and bouncing in XOR.
 #include "frontend/opening.h"
 
 #include "frontend/loadslot.h"

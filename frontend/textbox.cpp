@@ -1,3 +1,4 @@
+// The text entry box: the framed prompt and the line typed under it.
 #include "frontend/textbox.h"
 
 #include "gfx/font.h"

@@ -22,5 +22,5 @@ void pad_bounce(ballclass &b, int padwidth, int speed);
 // Erases every ball in play with the shape of ball picture 0, whatever it shows, as the original does;
 // then draws again what that cut into: the bricks, the pad and the frame's rings under the balls.
 void erase_balls();
-// Step 9 of a frame: every ball in play, ball 0 first (held, waiting or flying).
+// Once a frame, after the balls' erase: moves every ball in play, ball 0 first (held, waiting or flying).
 void handle_balls();

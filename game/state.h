@@ -1,5 +1,7 @@
 // The game's state: the ball, brick and shot records, their arrays, every game global and the sprite
-// set. Any game module and the high-score screen may read and write these; only state.cpp defines them.
+// set. Any game module and the program's top level may read and write these; only state.cpp defines
+// them. Two names keep the original's spelling, attatched and pill_probabillity: the state lines are named
+// after the globals, and the tests and recordings read them so.
 #pragma once
 
 #include <cstdint>
@@ -43,6 +45,7 @@ extern int8_t quitting;       // 1 after Esc
 extern int16_t dead;          // 1 ends the current life
 extern int16_t numbricks;     // standing bricks, unbreakable ones included
 extern int16_t breakables;    // breakable bricks standing; the level ends at 0
+// One broken brick in this many starts a capsule, when none is falling.
 extern int16_t pill_probabillity;
 extern int16_t brickchanged; // brick just broken by the ball being moved, -1 for none
 extern int8_t numballs;

@@ -12,6 +12,7 @@ void line(std::FILE *out, const char *name, long value) {
 
 } // namespace
 
+// Each line is named after its global, the original's spelling included (attatched, pill_probabillity).
 void write_state(std::FILE *out) {
   line(out, "score", static_cast<long>(score));
   line(out, "lives", lives);
