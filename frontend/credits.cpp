@@ -50,9 +50,9 @@ void scrollone(int16_t cy[numcredits], int n, int16_t fontheight) {
 } // namespace
 
 uint8_t credits_pattern(unsigned dx, unsigned dy) {
-  unsigned x = dx + 320 - (dy + 1) / 3;
-  // 319, not 320, as the original does.
-  if (x > 319) x -= 319;
+  unsigned x = dx + screen_width - (dy + 1) / 3;
+  // One column short of the width, as the original does.
+  if (x > screen_width - 1) x -= screen_width - 1;
   unsigned y = dy + (dx + 1) / 3 + 1;
   return ((x / 80) ^ (y / 80)) & 1 ? 14 : 0;
 }
@@ -70,18 +70,18 @@ void show_credits() {
   int16_t cx[numcredits], cy[numcredits];
   for (int n = 0; n < numcredits; n++) {
     cx[n] = static_cast<int16_t>(160 - (static_cast<int>(std::strlen(credit[n])) * xfontsize) / 2);
-    cy[n] = static_cast<int16_t>(200 + n * spacing);
+    cy[n] = static_cast<int16_t>(screen_height + n * spacing);
     drawtext(cx[n], cy[n], credit[n], 15, mode_xor);
   }
-  for (unsigned dx = 0; dx < 320; dx++)
-    for (unsigned dy = 0; dy < 200; dy++) vmem[dy * 320 + dx] = credits_pattern(dx, dy);
+  for (unsigned dx = 0; dx < screen_width; dx++)
+    for (unsigned dy = 0; dy < screen_height; dy++) vmem[dy * screen_width + dx] = credits_pattern(dx, dy);
 
   uint16_t count = counter();
   while (!kbhit() && buttonpressed() == 0) {
     for (int n = 0; n < numcredits; n++) {
-      if (cy[n] < 200) drawtext(cx[n], cy[n], credit[n], 15, mode_xor);
+      if (cy[n] < screen_height) drawtext(cx[n], cy[n], credit[n], 15, mode_xor);
       scrollone(cy, n, yfontsize);
-      if (cy[n] < 200) drawtext(cx[n], cy[n], credit[n], 15, mode_xor);
+      if (cy[n] < screen_height) drawtext(cx[n], cy[n], credit[n], 15, mode_xor);
     }
     while (counter() == count) {
     }

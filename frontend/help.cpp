@@ -91,7 +91,8 @@ void place_help_buttons(buttontype button[numbuttons]) {
   done.x = static_cast<int16_t>(160 - done.pic[0] / 2);
   left.x = static_cast<int16_t>(done.x - left.pic[0] - 2);
   right.x = static_cast<int16_t>(done.x + done.pic[0] + 2);
-  for (int i = 0; i < numbuttons; i++) button[i].y = static_cast<int16_t>(199 - button[i].pic[1]);
+  for (int i = 0; i < numbuttons; i++)
+    button[i].y = static_cast<int16_t>(screen_height - 1 - button[i].pic[1]);
 }
 
 int help_button_at(const buttontype button[numbuttons], int page, int x, int y) {
@@ -159,7 +160,7 @@ void explain_game() {
   for (int i = 0; i < numbuttons; i++) loadslot(s.button[i].pic, buttonsize, buttonfile[i]);
   place_help_buttons(s.button);
 
-  erase(0, 0, 319, 199, 0, 0, s.background);
+  erase(0, 0, screen_width - 1, screen_height - 1, 0, 0, s.background);
   for (int i = 0; i < numbuttons; i++) put(s.button[i].x, s.button[i].y, s.button[i].pic, mode_copy);
   drawtext(static_cast<int16_t>(160 - 9 * xfontsize), 10, "How to Play Tiptoo:", 15, mode_transparent);
   load_font("6X6.BLF");

@@ -49,11 +49,11 @@ void move_star(int16_t &starx, int16_t &stary, int16_t &starz) {
   int drift = (100 - stary) / 10;
   if (drift < 0) drift = -drift;
   starx = static_cast<int16_t>(starx + 10 - drift);
-  if (starx >= 320) starx = static_cast<int16_t>(starx % 320);
-  if (starx < 0) starx = static_cast<int16_t>(starx + 320);
-  if (stary > 199) {
+  if (starx >= screen_width) starx = static_cast<int16_t>(starx % screen_width);
+  if (starx < 0) starx = static_cast<int16_t>(starx + screen_width);
+  if (stary > screen_height - 1) {
     stary = 0;
-    starx = static_cast<int16_t>(rnd() % 320);
+    starx = static_cast<int16_t>(rnd() % screen_width);
     starz = static_cast<int16_t>(rnd() % 10);
   }
 }
@@ -94,8 +94,8 @@ void show_high_score_table(const hstable &t) {
 
   static starfield s;
   for (int i = 0; i < numstars; i++) {
-    s.starx[i] = static_cast<int16_t>(rnd() % 320);
-    s.stary[i] = static_cast<int16_t>(rnd() % 200);
+    s.starx[i] = static_cast<int16_t>(rnd() % screen_width);
+    s.stary[i] = static_cast<int16_t>(rnd() % screen_height);
     s.starz[i] = static_cast<int16_t>(rnd() % 10);
   }
   int tally = 0;

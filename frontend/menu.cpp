@@ -119,9 +119,9 @@ void moveballs(menustate &s) {
 
 void menu_moveball(int16_t &bx, int16_t &by, int16_t &bxi, int16_t &byi) {
   byi++;
-  if (bx + bxi >= 319 || bx + bxi <= 0) bxi = static_cast<int16_t>(-bxi);
+  if (bx + bxi >= screen_width - 1 || bx + bxi <= 0) bxi = static_cast<int16_t>(-bxi);
   // The bounce gives back one unit less than it takes, which the next frame's gravity restores.
-  if (by + byi >= 199 || by + byi <= 0) byi = static_cast<int16_t>(1 - byi);
+  if (by + byi >= screen_height - 1 || by + byi <= 0) byi = static_cast<int16_t>(1 - byi);
   by = static_cast<int16_t>(by + byi);
   bx = static_cast<int16_t>(bx + bxi);
 }

@@ -8,8 +8,8 @@
 
 void opening_fly(int16_t &x, int16_t &y, int16_t &xi, int16_t &yi, int16_t ypicsize) {
   // A letter still beyond the right edge keeps its height.
-  if (x < 320) yi++;
-  if (y + yi > 199 - ypicsize) yi = static_cast<int16_t>(1 - yi);
+  if (x < screen_width) yi++;
+  if (y + yi > screen_height - 1 - ypicsize) yi = static_cast<int16_t>(1 - yi);
   x = static_cast<int16_t>(x + xi);
   y = static_cast<int16_t>(y + yi);
 }
@@ -25,7 +25,7 @@ void opscreen() {
   int16_t xpicsize = picture[0][0], ypicsize = picture[0][1];
   int16_t x[6], y[6], xi[6], yi[6];
   for (int n = 0; n < 6; n++) {
-    x[n] = static_cast<int16_t>(320 + (xpicsize * n * 3) / 2);
+    x[n] = static_cast<int16_t>(screen_width + (xpicsize * n * 3) / 2);
     y[n] = 50;
     xi[n] = -8;
     yi[n] = 0;

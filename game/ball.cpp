@@ -134,8 +134,9 @@ bool handle_ball(int l) {
   if (brickchanged != -1) break_brick(brickchanged);
 
   // The walls, on the position after the coming move.
-  if (b.x + b.xi - 2 + bw >= 189 || b.x + b.xi - 2 <= 29) b.xi = static_cast<int16_t>(-b.xi);
-  if (b.y + b.yi - 2 <= 19) b.yi = static_cast<int16_t>(-b.yi);
+  if (b.x + b.xi - 2 + bw >= playfield_right || b.x + b.xi - 2 <= playfield_left)
+    b.xi = static_cast<int16_t>(-b.xi);
+  if (b.y + b.yi - 2 <= playfield_top) b.yi = static_cast<int16_t>(-b.yi);
 
   // The pad; there is no lower limit, so a pad sliding under a low ball still bounces it.
   if (b.y >= pady - bh / 2 - 2 && padx <= b.x && b.x <= padx + xpadsize && b.yi > 0) {
@@ -147,7 +148,7 @@ bool handle_ball(int l) {
       b.stuckx = static_cast<int16_t>(b.x - padx);
       b.stucky = b.y;
     }
-  } else if (b.y + b.yi + bh - 2 >= 179) {
+  } else if (b.y + b.yi + bh - 2 >= playfield_bottom) {
     // Lost below the pad.
     if (numballs <= 1) {
       dead = 1;

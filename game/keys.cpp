@@ -45,7 +45,7 @@ void handle_keypress() {
 static const char prompt[] = "Continue? (Y/N)";
 static const int promptlen = 15;
 static const int16_t boxtop = 93, texty = 95;
-static const int startx = 320, step = 20, outlimit = -136;
+static const int startx = screen_width, step = 20, outlimit = -136;
 
 // The box for text position x: (x - 2, 93) to (x + 15 w, h + 97).
 struct promptbox {
@@ -82,7 +82,7 @@ struct underbox {
 // which its saved area (all off the screen) could not put back. Narrow fonts reach that far left.
 static bool offscreen(int x) {
   const promptbox b = boxat(x);
-  return b.x2 < 0 || b.x1 > 319;
+  return b.x2 < 0 || b.x1 > screen_width - 1;
 }
 
 static void drawbox(int x, underbox &under, const char *text) {

@@ -55,8 +55,8 @@ bool read_level(std::FILE *f, int n, long &offset, levelrecord &lv, std::string 
       return fault(
           ("brick " + std::to_string(m) + " has type " + std::to_string(t) + " (must be 0 to 9)").c_str(),
           offset - 1);
-    lv.bricks[m].x = static_cast<int16_t>(29 + (c * 16) / 2);
-    lv.bricks[m].y = static_cast<int16_t>(19 + (r * 6) / 2);
+    lv.bricks[m].x = static_cast<int16_t>(playfield_left + (c * 16) / 2);
+    lv.bricks[m].y = static_cast<int16_t>(playfield_top + (r * 6) / 2);
     lv.bricks[m].type = static_cast<uint8_t>(t);
   }
   return true;
@@ -127,18 +127,18 @@ void drawscreen(int levelnum) {
   char name[12];
   background_name(levelnum, name);
   loadpic(backg, backgsize, name);
-  erase(29, 19, 189, 179, 0, 0, backg);
+  erase(playfield_left, playfield_top, playfield_right, playfield_bottom, 0, 0, backg);
 
   int w = xfontsize, h = yfontsize;
-  menubox(210, 29, 313, 100);
-  menubox(static_cast<int16_t>(261 - 4 * w), 38, static_cast<int16_t>(261 + 4 * w),
+  menubox(panel_left, panel_top, panel_right, panel_bottom);
+  menubox(static_cast<int16_t>(panel_middle - 4 * w), 38, static_cast<int16_t>(panel_middle + 4 * w),
           static_cast<int16_t>(h + 41));
-  box(static_cast<int16_t>(261 - 4 * w), 38, static_cast<int16_t>(261 + 4 * w), static_cast<int16_t>(h + 41),
-      1, 2);
-  drawtext(static_cast<int16_t>(261 - (7 * w) / 2), 41, "Tiptoo!", 15, 4);
+  box(static_cast<int16_t>(panel_middle - 4 * w), 38, static_cast<int16_t>(panel_middle + 4 * w),
+      static_cast<int16_t>(h + 41), 1, 2);
+  drawtext(static_cast<int16_t>(panel_middle - (7 * w) / 2), 41, "Tiptoo!", 15, 4);
 
-  int x1 = 261 - 3 * w, y1 = static_cast<int>(2.5 * h + 29), x2 = 261 + 3 * w,
-      y2 = static_cast<int>(4.5 * h + 29);
+  int x1 = panel_middle - 3 * w, y1 = static_cast<int>(2.5 * h + panel_top), x2 = panel_middle + 3 * w,
+      y2 = static_cast<int>(4.5 * h + panel_top);
   box(static_cast<int16_t>(x1 - 1), static_cast<int16_t>(y1 - 1), static_cast<int16_t>(x2),
       static_cast<int16_t>(y2), 17, 4);
   box(static_cast<int16_t>(x1), static_cast<int16_t>(y1), static_cast<int16_t>(x2 + 1),
@@ -148,9 +148,10 @@ void drawscreen(int levelnum) {
   drawtext(static_cast<int16_t>(x1), static_cast<int16_t>(y1), "Score:", 15, 4);
   drawscore();
 
-  for (int i = 0; i < 15; i++)
-    box(static_cast<int16_t>(28 - i), static_cast<int16_t>(18 - i), static_cast<int16_t>(189 + i),
-        static_cast<int16_t>(179 + i), static_cast<int16_t>(30 - i), 4);
+  for (int i = 0; i < frame_rings; i++)
+    box(static_cast<int16_t>(playfield_left - 1 - i), static_cast<int16_t>(playfield_top - 1 - i),
+        static_cast<int16_t>(playfield_right + i), static_cast<int16_t>(playfield_bottom + i),
+        static_cast<int16_t>(30 - i), 4);
 
   int pw = picwidth(padbuf), ph = picheight(padbuf);
   for (int i = 0; i < lives - 1; i++)
@@ -160,9 +161,11 @@ void drawscreen(int levelnum) {
 void repair_frame(int x1, int y1, int x2, int y2) {
   // Ring i (0 beside the playfield, 14 outermost) is drawn in colour 30 - i, as drawscreen does. Only
   // the sides and the top: no ball goes below row 178, and the spare pads stand on the bottom rings.
-  for (int y = std::max(y1, 4); y <= std::min(y2, 178); y++)
-    for (int x = std::max(x1, 14); x <= std::min(x2, 203); x++) {
-      int ring = std::max({28 - x, x - 189, 18 - y});
+  const int outermost = frame_rings - 1;
+  for (int y = std::max(y1, playfield_top - 1 - outermost); y <= std::min(y2, playfield_bottom - 1); y++)
+    for (int x = std::max(x1, playfield_left - 1 - outermost); x <= std::min(x2, playfield_right + outermost);
+         x++) {
+      int ring = std::max({playfield_left - 1 - x, x - playfield_right, playfield_top - 1 - y});
       if (ring >= 0)
         putpixel(static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<uint8_t>(30 - ring), 0);
     }

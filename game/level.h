@@ -7,6 +7,15 @@
 #include <cstdio>
 #include <string>
 
+// The playfield: its first column and row on the left and top, and the first ones past it on the right
+// and bottom, where the frame's inner ring runs (ring i stands i + 1 pixels outside the left and top
+// edges and i pixels past the right and bottom ones). The balls, the pad and the capsules stay inside.
+constexpr int playfield_left = 29, playfield_top = 19, playfield_right = 189, playfield_bottom = 179;
+constexpr int frame_rings = 15;
+// The status panel right of the frame: the title, the score and its box.
+constexpr int panel_left = 210, panel_top = 29, panel_right = 313, panel_bottom = 100;
+constexpr int panel_middle = (panel_left + panel_right) / 2;
+
 // 1: a hit breaks the brick; -1: it wears down (types 8 and 9); 0: nothing happens (type 6).
 int breakable(int btype);
 

@@ -25,12 +25,13 @@ void start_life() {
   widepad = 0;
   gotguns = 0;
   int pw = picwidth(pad[0]), ph = picheight(pad[0]);
-  padx = static_cast<int16_t>(109 - pw / 2);
+  padx = static_cast<int16_t>((playfield_left + playfield_right) / 2 - pw / 2);
   put(padx, pady, pad[0], 4);
   // The bottom sides of the frame's rings, drawn over the old spare pads.
-  for (int i = 0; i < 15; i++)
-    box(static_cast<int16_t>(28 - i), static_cast<int16_t>(179 + i), static_cast<int16_t>(189 + i),
-        static_cast<int16_t>(179 + i), static_cast<int16_t>(30 - i), 4);
+  for (int i = 0; i < frame_rings; i++)
+    box(static_cast<int16_t>(playfield_left - 1 - i), static_cast<int16_t>(playfield_bottom + i),
+        static_cast<int16_t>(playfield_right + i), static_cast<int16_t>(playfield_bottom + i),
+        static_cast<int16_t>(30 - i), 4);
   for (int i = 0; i < lives - 1; i++)
     put(static_cast<int16_t>(32 + i * (pw + 2)), static_cast<int16_t>(181 + ph), pad[0], 4);
   loop.accel_delay = 0;
@@ -150,7 +151,7 @@ void play_game(int16_t continuing) {
   }
   loop.started = 1;
   score = 0;
-  pady = static_cast<int16_t>(179 - picheight(pad[0]));
+  pady = static_cast<int16_t>(playfield_bottom - picheight(pad[0]));
   attatched = 1;
   numballs = 1;
   randomize();

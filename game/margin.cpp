@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "game/level.h"
 #include "gfx/screen.h"
 
 // Dots stand every 351st byte of the frame buffer: one row down and 31 pixels right of the last one,
@@ -21,7 +22,7 @@ marginstate margin_now() {
 
 bool margin_protected(int x, int y) {
   const bool playfield = x >= 13 && x <= 205 && y >= 3 && y <= 195; // the frame is x 14-203, y 4-193
-  const bool panel = x >= 210 && x <= 313 && y >= 29 && y <= 100;
+  const bool panel = x >= panel_left && x <= panel_right && y >= panel_top && y <= panel_bottom;
   return playfield || panel;
 }
 
@@ -34,8 +35,8 @@ void margin_step(marginstate &m) {
 
 // Sets every lattice byte from `from` on, outside the two protected regions, to `colour`.
 static void walk(int32_t from, unsigned char colour) {
-  for (int32_t n = from; n < 64000; n += spacing) {
-    if (!margin_protected(n % 320, n / 320)) vmem[n] = colour;
+  for (int32_t n = from; n < screen_width * screen_height; n += spacing) {
+    if (!margin_protected(n % screen_width, n / screen_width)) vmem[n] = colour;
   }
 }
 

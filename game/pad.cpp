@@ -1,6 +1,7 @@
 // The pad: shape, erase, draw and mouse control.
 #include "game/pad.h"
 
+#include "game/level.h"
 #include "game/state.h"
 #include "gfx/picture.h"
 #include "input/mouse.h"
@@ -21,11 +22,11 @@ void repair_pad(int x1, int y1, int x2, int y2) {
   draw_pad();
 }
 
-// The right limit first, so that a pad wider than the playfield ends at 29. Worked out in int: a big
-// jump of the mouse must not wrap the 16-bit padx before it is limited.
+// The right limit first, so that a pad wider than the playfield ends at its left edge. Worked out in int: a
+// big jump of the mouse must not wrap the 16-bit padx before it is limited.
 static int16_t limited(int x) {
-  if (x > 189 - xpadsize) x = 189 - xpadsize;
-  if (x < 29) x = 29;
+  if (x > playfield_right - xpadsize) x = playfield_right - xpadsize;
+  if (x < playfield_left) x = playfield_left;
   return static_cast<int16_t>(x);
 }
 

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "game/level.h"
 #include "game/pad.h"
 #include "game/score.h"
 #include "game/state.h"
@@ -162,7 +163,7 @@ void handle_pill() {
   repair_pad(pillx, pilly, pillx + picwidth(pic) - 1, pilly + picheight(pic) - 1);
   pilly = static_cast<int16_t>(pilly + 2);
   const int cw = static_cast<int8_t>(pic[0]), ch = static_cast<int8_t>(pic[1]);
-  if (pilly < 179 - ch) {
+  if (pilly < playfield_bottom - ch) {
     put(pillx, pilly, pic, mode_transparent);
     return;
   }

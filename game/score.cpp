@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game/level.h"
 #include "game/state.h"
 #include "gfx/font.h"
 #include "gfx/picture.h"
@@ -23,8 +24,8 @@ struct scoreline {
 };
 static scoreline scoreline_now() {
   const int w = xfontsize, h = yfontsize;
-  return {static_cast<int16_t>(261 - 3 * w), static_cast<int16_t>(3.5 * h + 29),
-          static_cast<int16_t>(4.5 * h + 29)};
+  return {static_cast<int16_t>(panel_middle - 3 * w), static_cast<int16_t>(3.5 * h + panel_top),
+          static_cast<int16_t>(4.5 * h + panel_top)};
 }
 
 // The score in decimal: at most 10 digits.

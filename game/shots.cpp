@@ -9,7 +9,6 @@
 #include "input/mouse.h"
 
 static const int shotstep = 3;
-static const int playfieldtop = 19;
 static const int firelimit = 13; // a pair is fired only while fewer shots than this fly
 
 // Removes shot i, moving the later ones down so the list keeps its firing order.
@@ -55,7 +54,7 @@ void handle_shots() {
     if (n >= 0) {
       shotbrick(n);
       removeshot(i);
-    } else if (shot[i].y < playfieldtop) {
+    } else if (shot[i].y < playfield_top) {
       removeshot(i);
     } else {
       put(shot[i].x, shot[i].y, shotpic, mode_transparent);

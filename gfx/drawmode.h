@@ -78,8 +78,7 @@ inline void fillrow(unsigned char *d, unsigned char c, int n) {
   std::memcpy(d + n - 16, block, 16);
 }
 
-// The screen's size, and v kept inside lo..hi.
-constexpr int screen_width = 320, screen_height = 200;
+// v kept inside lo..hi.
 inline int clampto(int v, int lo, int hi) {
   return v < lo ? lo : (v > hi ? hi : v);
 }

@@ -5,7 +5,8 @@
 
 #include <cstdint>
 
-// The frame buffer: pixel (x, y) is vmem[y * 320 + x].
+// The screen's size in pixels; the frame buffer: pixel (x, y) is vmem[y * screen_width + x].
+constexpr int screen_width = 320, screen_height = 200;
 extern unsigned char *const vmem;
 
 // Draw modes shared by every drawing routine; any other value draws nothing.
