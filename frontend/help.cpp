@@ -88,17 +88,18 @@ int waitforchoice(helpstate &s, int optionnum) {
 
 void place_help_buttons(buttontype button[numbuttons]) {
   buttontype &left = button[0], &right = button[1], &done = button[2];
-  done.x = static_cast<int16_t>(160 - done.pic[0] / 2);
-  left.x = static_cast<int16_t>(done.x - left.pic[0] - 2);
-  right.x = static_cast<int16_t>(done.x + done.pic[0] + 2);
+  done.x = static_cast<int16_t>(160 - picwidth_unsigned(done.pic) / 2);
+  left.x = static_cast<int16_t>(done.x - picwidth_unsigned(left.pic) - 2);
+  right.x = static_cast<int16_t>(done.x + picwidth_unsigned(done.pic) + 2);
   for (int i = 0; i < numbuttons; i++)
-    button[i].y = static_cast<int16_t>(screen_height - 1 - button[i].pic[1]);
+    button[i].y = static_cast<int16_t>(screen_height - 1 - picheight_unsigned(button[i].pic));
 }
 
 int help_button_at(const buttontype button[numbuttons], int page, int x, int y) {
   for (int i = 0; i < numbuttons; i++) {
     const buttontype &b = button[i];
-    if (x >= b.x && x <= b.x + b.pic[0] - 1 && y >= b.y && y <= b.y + b.pic[1] - 1) {
+    if (x >= b.x && x <= b.x + picwidth_unsigned(b.pic) - 1 && y >= b.y &&
+        y <= b.y + picheight_unsigned(b.pic) - 1) {
       if ((i == 0 && page == 0) || (i == 1 && page == numhelppages - 1)) return 0;
       return i + 1;
     }

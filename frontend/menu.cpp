@@ -22,6 +22,8 @@ const char byline[] = "Keep the ball flying";
 static_assert(sizeof byline == 21);
 
 constexpr int numbs = 12;
+// The balls are the game's own ball pictures in slots of the game's ball size; the screens take nothing
+// from the game, so the start-up check holds every ball file to that size for both.
 constexpr int16_t pointersize = 122, ballsize = 83;
 
 struct menustate {
@@ -33,25 +35,20 @@ struct menustate {
   int16_t mx, my;
 };
 
-int16_t width(const unsigned char *pic) {
-  return pic[0];
-}
-int16_t height(const unsigned char *pic) {
-  return pic[1];
-}
-
 void saveunder(const unsigned char *pic, int16_t x, int16_t y, unsigned char *under) {
-  if (width(pic) == 0 || height(pic) == 0) {
+  if (picwidth_unsigned(pic) == 0 || picheight_unsigned(pic) == 0) {
     under[0] = under[1] = 0;
     return;
   }
-  get(x, y, static_cast<int16_t>(x + width(pic) - 1), static_cast<int16_t>(y + height(pic) - 1), under);
+  get(x, y, static_cast<int16_t>(x + picwidth_unsigned(pic) - 1),
+      static_cast<int16_t>(y + picheight_unsigned(pic) - 1), under);
 }
 
 // The pointer's top-left pixel against a ball's: they touch when their rectangles may share a pixel.
 bool touches(const menustate &s, int n) {
   int dx = s.bx[n] - s.mx, dy = s.by[n] - s.my;
-  return -width(s.b[0]) <= dx && dx <= width(s.pointer) && -height(s.b[0]) <= dy && dy <= height(s.pointer);
+  return -picwidth_unsigned(s.b[0]) <= dx && dx <= picwidth_unsigned(s.pointer) &&
+         -picheight_unsigned(s.b[0]) <= dy && dy <= picheight_unsigned(s.pointer);
 }
 
 void hidepointer(menustate &s) {

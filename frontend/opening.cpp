@@ -22,7 +22,8 @@ void opscreen() {
     name[6] = static_cast<char>('1' + n);
     loadslot(picture[n], picturesize, name);
   }
-  int16_t xpicsize = picture[0][0], ypicsize = picture[0][1];
+  int16_t xpicsize = static_cast<int16_t>(picwidth_unsigned(picture[0])),
+          ypicsize = static_cast<int16_t>(picheight_unsigned(picture[0]));
   int16_t x[6], y[6], xi[6], yi[6];
   for (int n = 0; n < 6; n++) {
     x[n] = static_cast<int16_t>(screen_width + (xpicsize * n * 3) / 2);

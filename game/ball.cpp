@@ -12,6 +12,7 @@
 #include "game/pill.h"
 #include "game/score.h"
 #include "gfx/picture.h"
+#include "gfx/screen.h"
 #include "gfx/touching.h"
 #include "input/timer.h"
 
@@ -71,7 +72,7 @@ void scan_bricks(ballclass &b) {
   for (int n = 0; n < numbricks && brickchanged == -1; n++) {
     brickclass &k = brick[n];
     const unsigned char *kp = brickpic[k.type];
-    int rule = hit_rule(b, k.x, k.y, picwidth(kp), picheight(kp));
+    int rule = hit_rule(b, k.x, k.y, picwidth_signed(kp), picheight_signed(kp));
     if (rule == 0) continue;
     int kind = breakable(k.type);
     if (kind == 1) brickchanged = static_cast<int16_t>(n);
@@ -86,7 +87,7 @@ void scan_bricks(ballclass &b) {
 void break_brick(int c) {
   loop.bouncecount = 0;
   brickclass k = brick[c];
-  erasepic(k.x, k.y, brickpic[k.type], backg, 1);
+  erasepic(k.x, k.y, brickpic[k.type], backg, by_shape);
   // The level file guarantees a chance of at least 1; a 0 would divide by zero, so it means none.
   if (pilltype == -1 && pill_probabillity > 0 && rnd() % pill_probabillity == 0) {
     pilltype = static_cast<int8_t>(randpilltype());
@@ -104,7 +105,7 @@ void break_brick(int c) {
 // One ball; false when it was lost and removed, so that the ball moved into its slot is handled next.
 bool handle_ball(int l) {
   ballclass &b = ball[l];
-  int bw = picwidth(ballpic[b.type]), bh = picheight(ballpic[b.type]);
+  int bw = picwidth_signed(ballpic[b.type]), bh = picheight_signed(ballpic[b.type]);
 
   if (b.stuck != 0) {
     loop.bouncecount = 0;
@@ -119,7 +120,7 @@ bool handle_ball(int l) {
       loop.doneonce = 1;
       for (int i = 0; i < numballs; i++) {
         ball[i].x = static_cast<int16_t>(padx + xpadsize / 2 - 1);
-        ball[i].y = static_cast<int16_t>(pady - picheight(ballpic[ball[i].type]) / 2 - 2);
+        ball[i].y = static_cast<int16_t>(pady - picheight_signed(ballpic[ball[i].type]) / 2 - 2);
       }
     }
     if (bp != 0) {
@@ -175,18 +176,19 @@ bool handle_ball(int l) {
 
 void erase_balls() {
   const unsigned char *shape = ballpic[0];
-  const int w = picwidth(shape), h = picheight(shape);
+  const int w = picwidth_signed(shape), h = picheight_signed(shape);
   for (int i = 0; i < numballs; i++)
-    erasepic(static_cast<int16_t>(ball[i].x - 2), static_cast<int16_t>(ball[i].y - 2), shape, backg, 1);
+    erasepic(static_cast<int16_t>(ball[i].x - 2), static_cast<int16_t>(ball[i].y - 2), shape, backg,
+             by_shape);
   for (int i = 0; i < numballs; i++) {
     const int x = ball[i].x - 2, y = ball[i].y - 2;
     // Every brick under the ball, not only those a brick scan visits before its hit: a ball that hits
     // one brick may overlap the next.
     for (int n = 0; n < numbricks; n++) {
       const unsigned char *kp = brickpic[brick[n].type];
-      if (touching(brick[n].x, brick[n].y, kp, static_cast<int16_t>(x), static_cast<int16_t>(y), shape, 1) ==
-          1)
-        put(brick[n].x, brick[n].y, kp, 4);
+      if (touching(brick[n].x, brick[n].y, kp, static_cast<int16_t>(x), static_cast<int16_t>(y), shape,
+                   by_shape) == 1)
+        put(brick[n].x, brick[n].y, kp, mode_transparent);
     }
     // A ball sinks into the pad as it lands; a pad bounce beside a side wall may carry it into the frame
     // for a frame.

@@ -24,16 +24,16 @@ void start_life() {
   padpic = 0;
   widepad = 0;
   gotguns = 0;
-  int pw = picwidth(pad[0]), ph = picheight(pad[0]);
+  int pw = picwidth_signed(pad[0]), ph = picheight_signed(pad[0]);
   padx = static_cast<int16_t>((playfield_left + playfield_right) / 2 - pw / 2);
-  put(padx, pady, pad[0], 4);
+  put(padx, pady, pad[0], mode_transparent);
   // The bottom sides of the frame's rings, drawn over the old spare pads.
   for (int i = 0; i < frame_rings; i++)
     box(static_cast<int16_t>(playfield_left - 1 - i), static_cast<int16_t>(playfield_bottom + i),
         static_cast<int16_t>(playfield_right + i), static_cast<int16_t>(playfield_bottom + i),
-        static_cast<int16_t>(30 - i), 4);
+        static_cast<int16_t>(30 - i), mode_transparent);
   for (int i = 0; i < lives - 1; i++)
-    put(static_cast<int16_t>(32 + i * (pw + 2)), static_cast<int16_t>(181 + ph), pad[0], 4);
+    put(static_cast<int16_t>(32 + i * (pw + 2)), static_cast<int16_t>(181 + ph), pad[0], mode_transparent);
   loop.accel_delay = 0;
   ballspeed = 5;
   stickyball = 0;
@@ -71,7 +71,8 @@ void frame() {
     handle_shots();
   }
   for (int i = 0; i < numballs; i++)
-    put(static_cast<int16_t>(ball[i].x - 2), static_cast<int16_t>(ball[i].y - 2), ballpic[ball[i].type], 4);
+    put(static_cast<int16_t>(ball[i].x - 2), static_cast<int16_t>(ball[i].y - 2), ballpic[ball[i].type],
+        mode_transparent);
 }
 
 void end_life() {
@@ -81,17 +82,17 @@ void end_life() {
   }
   attatched = 1;
   if (pilltype != -1) {
-    erasepic(pillx, pilly, pill[pillpictype], backg, 1);
+    erasepic(pillx, pilly, pill[pillpictype], backg, by_shape);
     pilltype = -1;
   }
   for (int i = 0; i < numballs; i++) {
     ballclass &b = ball[i];
-    erasepic(static_cast<int16_t>(b.x - 2), static_cast<int16_t>(b.y - 2), ballpic[b.type], backg, 1);
-    b.x = static_cast<int16_t>(-picwidth(ballpic[b.type]) - 5);
+    erasepic(static_cast<int16_t>(b.x - 2), static_cast<int16_t>(b.y - 2), ballpic[b.type], backg, by_shape);
+    b.x = static_cast<int16_t>(-picwidth_signed(ballpic[b.type]) - 5);
   }
   erase_pad();
   if (breakables == 0)
-    for (int i = 0; i < numshots; i++) erasepic(shot[i].x, shot[i].y, shotpic, backg, 1);
+    for (int i = 0; i < numshots; i++) erasepic(shot[i].x, shot[i].y, shotpic, backg, by_shape);
 }
 
 void play_level() {
@@ -101,7 +102,7 @@ void play_level() {
     current_level = numlevels;
     return;
   }
-  for (int i = 0; i < numbricks; i++) put(brick[i].x, brick[i].y, brickpic[brick[i].type], 4);
+  for (int i = 0; i < numbricks; i++) put(brick[i].x, brick[i].y, brickpic[brick[i].type], mode_transparent);
   pilltype = -1;
   numshots = 0;
   while (lives > 0 && breakables > 0) {
@@ -151,7 +152,7 @@ void play_game(int16_t continuing) {
   }
   loop.started = 1;
   score = 0;
-  pady = static_cast<int16_t>(playfield_bottom - picheight(pad[0]));
+  pady = static_cast<int16_t>(playfield_bottom - picheight_signed(pad[0]));
   attatched = 1;
   numballs = 1;
   randomize();

@@ -4,20 +4,21 @@
 #include "game/level.h"
 #include "game/state.h"
 #include "gfx/picture.h"
+#include "gfx/screen.h"
 #include "input/mouse.h"
 
 void erase_pad() {
-  int ph = picheight(pad[padpic]);
+  int ph = picheight_signed(pad[padpic]);
   erase(padx, pady, padx + xpadsize - 1, pady + ph - 1, 0, 0, backg);
 }
 
 void draw_pad() {
-  int pw = picwidth(pad[padpic]);
-  for (int k = 0; k <= widepad; k++) put(padx + k * (pw - 3), pady, pad[padpic], 4);
+  int pw = picwidth_signed(pad[padpic]);
+  for (int k = 0; k <= widepad; k++) put(padx + k * (pw - 3), pady, pad[padpic], mode_transparent);
 }
 
 void repair_pad(int x1, int y1, int x2, int y2) {
-  int ph = picheight(pad[padpic]);
+  int ph = picheight_signed(pad[padpic]);
   if (x2 < padx || x1 > padx + xpadsize - 1 || y2 < pady || y1 > pady + ph - 1) return;
   draw_pad();
 }

@@ -99,7 +99,7 @@ static void commonresets(int type) {
       erase_pad();
       put(padx, pady, pad[padpic], mode_transparent);
     }
-    xpadsize = pad[padpic][0];
+    xpadsize = static_cast<int16_t>(picwidth_unsigned(pad[padpic]));
   }
 }
 
@@ -116,7 +116,7 @@ static void effect(int type) {
     if (widepad >= maxwidepad) break;
     widepad++;
     erase_pad(); // at the old width
-    xpadsize = static_cast<int16_t>(xpadsize + pad[padpic][0] - 3);
+    xpadsize = static_cast<int16_t>(xpadsize + picwidth_unsigned(pad[padpic]) - 3);
     clamp_padx();
     draw_pad();
     break;
@@ -152,17 +152,17 @@ static void effect(int type) {
 void handle_pill() {
   if (pilltype == -1) return;
   const unsigned char *pic = pill[pillpictype];
-  erasepic(pillx, pilly, pic, backg, 1);
+  erasepic(pillx, pilly, pic, backg, by_shape);
   // The erase cut into the bricks the capsule passed over: draw those again.
   for (int n = 0; n < numbricks; n++) {
     const unsigned char *bpic = brickpic[brick[n].type];
-    if (touching(pillx, pilly, pic, brick[n].x, brick[n].y, bpic, 1) == 1)
+    if (touching(pillx, pilly, pic, brick[n].x, brick[n].y, bpic, by_shape) == 1)
       put(brick[n].x, brick[n].y, bpic, mode_transparent);
   }
   // And into the pad, once the capsule has sunk into it.
-  repair_pad(pillx, pilly, pillx + picwidth(pic) - 1, pilly + picheight(pic) - 1);
+  repair_pad(pillx, pilly, pillx + picwidth_signed(pic) - 1, pilly + picheight_signed(pic) - 1);
   pilly = static_cast<int16_t>(pilly + 2);
-  const int cw = static_cast<int8_t>(pic[0]), ch = static_cast<int8_t>(pic[1]);
+  const int cw = picwidth_signed(pic), ch = picheight_signed(pic);
   if (pilly < playfield_bottom - ch) {
     put(pillx, pilly, pic, mode_transparent);
     return;

@@ -43,7 +43,7 @@ void drawscore() {
 void gainlife() {
   if (lives >= maxlives) return;
   // The new spare pad goes to index lives - 1, beside the ones already shown, before lives grows.
-  const int pw = static_cast<int8_t>(pad[0][0]), ph = static_cast<int8_t>(pad[0][1]);
+  const int pw = picwidth_signed(pad[0]), ph = picheight_signed(pad[0]);
   put(static_cast<int16_t>(32 + (lives - 1) * (pw + 2)), static_cast<int16_t>(181 + ph), pad[0],
       mode_transparent);
   lives++;

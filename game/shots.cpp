@@ -22,7 +22,7 @@ static void removeshot(int i) {
 static int shothit(int x, int y, int sw) {
   for (int n = 0; n < numbricks; n++) {
     const unsigned char *bpic = brickpic[brick[n].type];
-    const int bw = bpic[0], bh = bpic[1];
+    const int bw = picwidth_unsigned(bpic), bh = picheight_unsigned(bpic);
     if (brick[n].x - sw <= x && x <= brick[n].x + bw && brick[n].y <= y && y <= brick[n].y + bh) return n;
   }
   return -1;
@@ -35,7 +35,7 @@ static void shotbrick(int n) {
   if (b == -1) {
     brick[n].type--;
   } else if (b == 1) {
-    erasepic(brick[n].x, brick[n].y, brickpic[brick[n].type], backg, 1);
+    erasepic(brick[n].x, brick[n].y, brickpic[brick[n].type], backg, by_shape);
     numbricks--;
     for (int i = n; i < numbricks; i++) brick[i] = brick[i + 1];
     breakables--;
@@ -44,11 +44,11 @@ static void shotbrick(int n) {
 }
 
 void handle_shots() {
-  const int sw = shotpic[0], sh = shotpic[1];
+  const int sw = picwidth_unsigned(shotpic), sh = picheight_unsigned(shotpic);
   // Every shot in the air is moved once; a removed shot's place is taken by the next, handled next.
   int i = 0;
   while (i < numshots) {
-    erasepic(shot[i].x, shot[i].y, shotpic, backg, 1);
+    erasepic(shot[i].x, shot[i].y, shotpic, backg, by_shape);
     shot[i].y = static_cast<int16_t>(shot[i].y - shotstep);
     const int n = shothit(shot[i].x, shot[i].y, sw);
     if (n >= 0) {

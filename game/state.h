@@ -76,14 +76,6 @@ extern unsigned char *pill[8];      // heap blocks of blockpicsize, one game's l
 extern unsigned char shotpic[shotpicsize];
 extern unsigned char backg[backgsize];
 
-// A picture's width and height as the game reads them: signed bytes.
-inline int8_t picwidth(const unsigned char *p) {
-  return static_cast<int8_t>(p[0]);
-}
-inline int8_t picheight(const unsigned char *p) {
-  return static_cast<int8_t>(p[1]);
-}
-
 // Allocates the 10 brick blocks, then the 8 capsule blocks (zero-filled). A block that cannot be
 // had sets nocando to 1 and stays nullptr; the others are still allocated.
 void alloc_picture_blocks();

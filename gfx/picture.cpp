@@ -21,7 +21,7 @@ const char *picerror() {
 }
 
 int picsize(const unsigned char *picture) {
-  return 2 + picture[0] * picture[1];
+  return 2 + picwidth_unsigned(picture) * picheight_unsigned(picture);
 }
 
 bool loadpic(unsigned char *image, int16_t arraysize, const char *filename) {
@@ -87,7 +87,7 @@ void get(int16_t x1, int16_t y1, int16_t x2, int16_t y2, unsigned char *picture)
 }
 
 void put(int16_t x1, int16_t y1, const unsigned char *picture, int16_t mode) {
-  const int w = picture[0], h = picture[1];
+  const int w = picwidth_unsigned(picture), h = picheight_unsigned(picture);
   const int left = std::max<int>(x1, 0), right = std::min(x1 + w - 1, screen_width - 1);
   const int top = std::max<int>(y1, 0), bottom = std::min(y1 + h - 1, screen_height - 1);
   if (left > right || top > bottom) return;
@@ -119,8 +119,8 @@ static void tilecopy(unsigned char *d, int n, const unsigned char *tilerow, int 
 }
 
 void erasepic(int16_t x1, int16_t y1, const unsigned char *pic, const unsigned char *backg, int8_t mode) {
-  const int w = static_cast<int8_t>(pic[0]), h = static_cast<int8_t>(pic[1]);
-  const int bw = static_cast<int8_t>(backg[0]), bh = static_cast<int8_t>(backg[1]);
+  const int w = picwidth_signed(pic), h = picheight_signed(pic);
+  const int bw = picwidth_signed(backg), bh = picheight_signed(backg);
   // A tile of no pixels would divide by zero.
   if (w <= 0 || h <= 0 || bw <= 0 || bh <= 0) return;
   const int left = std::max<int>(x1, 0), right = std::min(x1 + w - 1, screen_width - 1);
@@ -158,7 +158,7 @@ void erasepic(int16_t x1, int16_t y1, const unsigned char *pic, const unsigned c
 
 void erase(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t xoffset, int16_t yoffset,
            const unsigned char *pic) {
-  const int w = pic[0], h = pic[1];
+  const int w = picwidth_unsigned(pic), h = picheight_unsigned(pic);
   if (w == 0 || h == 0) return;
   int left = x1, right = x2, top = y1, bottom = y2;
   if (left > right) std::swap(left, right);

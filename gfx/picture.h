@@ -14,6 +14,26 @@
 
 #include <cstdint>
 
+// A picture record's width and height. Most of the game, erasepic and touching read them as signed
+// bytes, as the original does (a side over 127 reads negative); put, get, erase and the screens read
+// them unsigned. Each caller keeps the reading it always had.
+inline int picwidth_signed(const unsigned char *p) {
+  return static_cast<int8_t>(p[0]);
+}
+inline int picheight_signed(const unsigned char *p) {
+  return static_cast<int8_t>(p[1]);
+}
+inline int picwidth_unsigned(const unsigned char *p) {
+  return p[0];
+}
+inline int picheight_unsigned(const unsigned char *p) {
+  return p[1];
+}
+
+// How erasepic and touching take a picture: its whole rectangle, or only its non-zero pixels (any
+// value other than 0 does the same).
+enum : int8_t { by_rectangle = 0, by_shape = 1 };
+
 // Loads a PIC file into `image`, which holds `arraysize` bytes; pictures up to 255 x 255.
 // Returns false, with the reason in picerror(), when:
 //  - the file cannot be opened: the buffer is untouched;
@@ -37,9 +57,9 @@ void get(int16_t x1, int16_t y1, int16_t x2, int16_t y2, unsigned char *picture)
 // Draws the picture with its top-left pixel at (x1, y1) in draw mode 0 to 6 (any other: nothing),
 // clipped pixel by pixel at the screen's edges. Width and height read unsigned.
 void put(int16_t x1, int16_t y1, const unsigned char *picture, int16_t mode);
-// Restores the background under `pic` standing at (x1, y1): mode 0 the whole rectangle, any other
-// value only under its non-zero pixels. Sizes of both pictures read as signed bytes, as the original
-// does: a picture or tile over 127 pixels in either direction restores nothing.
+// Restores the background under `pic` standing at (x1, y1), by_rectangle or by_shape. Sizes of both pictures
+// read as signed bytes, as the original does: a picture or tile over 127 pixels in either direction restores
+// nothing.
 void erasepic(int16_t x1, int16_t y1, const unsigned char *pic, const unsigned char *backg, int8_t mode);
 // Restores a rectangle (corners in any order, clamped onto the screen) from the tile `pic` shifted by
 // the offsets; a tile of width or height 0 restores nothing.

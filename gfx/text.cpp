@@ -3,6 +3,7 @@
 
 #include "gfx/drawmode.h"
 #include "gfx/font.h"
+#include "gfx/picture.h"
 #include "gfx/screen.h"
 
 #include <algorithm>
@@ -10,7 +11,7 @@
 void putfont(int16_t x1, int16_t y1, uint8_t picnum, uint8_t colour, int8_t mode) {
   if (font == nullptr || font[picnum] == nullptr) return;
   const unsigned char *glyph = font[picnum];
-  const int w = glyph[0], h = glyph[1];
+  const int w = picwidth_unsigned(glyph), h = picheight_unsigned(glyph);
   // A signed remainder: 7 draws as 0, 9 as 2, and a negative mode draws nothing.
   const int m = mode % 7;
   const int left = std::max<int>(x1, 0), right = std::min(x1 + w - 1, screen_width - 1);

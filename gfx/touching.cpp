@@ -6,8 +6,8 @@
 int8_t touching(int16_t x1, int16_t y1, const unsigned char *pic1, int16_t x2, int16_t y2,
                 const unsigned char *pic2, int8_t mode) {
   // Sizes as signed bytes, as the original reads them: pictures of up to 127 x 127.
-  const int w1 = static_cast<int8_t>(pic1[0]), h1 = static_cast<int8_t>(pic1[1]);
-  const int w2 = static_cast<int8_t>(pic2[0]), h2 = static_cast<int8_t>(pic2[1]);
+  const int w1 = picwidth_signed(pic1), h1 = picheight_signed(pic1);
+  const int w2 = picwidth_signed(pic2), h2 = picheight_signed(pic2);
   // The near test lets rectangles that only meet edge to edge or corner to corner pass.
   if (x1 < x2 - w1 || x1 > x2 + w2 || y1 < y2 - h1 || y1 > y2 + h2) return 0;
   if (mode == 0) return 1;

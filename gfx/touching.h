@@ -3,7 +3,9 @@
 
 #include <cstdint>
 
-// 1 when the pictures touch: mode 0 their rectangles overlap or meet, any other mode they share a
-// point where both are opaque.
+#include "gfx/picture.h" // by_rectangle, by_shape
+
+// 1 when the pictures touch: by_rectangle when their rectangles overlap or meet, by_shape when they
+// share a point where both are opaque.
 int8_t touching(int16_t x1, int16_t y1, const unsigned char *pic1, int16_t x2, int16_t y2,
                 const unsigned char *pic2, int8_t mode);

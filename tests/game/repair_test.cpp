@@ -55,9 +55,9 @@ struct repair_test : ::testing::Test {
   static void pad_at(int x, int pic, int wide) {
     padpic = static_cast<int8_t>(pic);
     widepad = static_cast<int8_t>(wide);
-    int pw = picwidth(pad[pic]);
+    int pw = picwidth_signed(pad[pic]);
     xpadsize = static_cast<int16_t>(pw + wide * (pw - 3));
-    pady = static_cast<int16_t>(179 - picheight(pad[pic]));
+    pady = static_cast<int16_t>(179 - picheight_signed(pad[pic]));
     padx = static_cast<int16_t>(x);
     draw_pad();
   }
@@ -83,7 +83,7 @@ struct repair_test : ::testing::Test {
 const struct { int pic, wide; } pads[] = {{0, 0}, {1, 0}, {0, 2}};
 
 TEST_F(repair_test, a_caught_capsule_leaves_the_pad_whole_at_every_pad_position) {
-  const int at = 100, cw = picwidth(pill[0]);
+  const int at = 100, cw = picwidth_signed(pill[0]);
   for (const auto &p : pads)
     for (int slot = 0; slot < 8; slot++)
       for (int start = 150; start <= 151; start++) { // both parities of the fall
