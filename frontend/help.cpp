@@ -24,12 +24,12 @@ struct helpstate {
 };
 
 void saveunder(helpstate &s) {
-  if (s.pointer[0] == 0 || s.pointer[1] == 0) {
+  if (picwidth_unsigned(s.pointer) == 0 || picheight_unsigned(s.pointer) == 0) {
     s.underpointer[0] = s.underpointer[1] = 0;
     return;
   }
-  get(s.mx, s.my, static_cast<int16_t>(s.mx + s.pointer[0] - 1),
-      static_cast<int16_t>(s.my + s.pointer[1] - 1), s.underpointer);
+  get(s.mx, s.my, s.mx + picwidth_unsigned(s.pointer) - 1, s.my + picheight_unsigned(s.pointer) - 1,
+      s.underpointer);
 }
 
 void hidepointer(helpstate &s) {
@@ -58,13 +58,13 @@ void drawpage(helpstate &s, int optionnum, helplayout &l) {
   int w = 0, h = 0;
   if (page.picture) {
     loadslot(s.picture, picturesize, page.picture);
-    w = s.picture[0];
-    h = s.picture[1];
+    w = picwidth_unsigned(s.picture);
+    h = picheight_unsigned(s.picture);
   }
   l = help_page_layout(optionnum, w, h);
   if (page.picture) {
     menubox(l.bx1, l.by1, l.bx2, l.by2);
-    put(static_cast<int16_t>(160 - w / 2), static_cast<int16_t>(100 - h / 2), s.picture, mode_transparent);
+    put(160 - w / 2, 100 - h / 2, s.picture, mode_transparent);
   }
   for (int i = 0; i < page.numlines; i++)
     drawtext(l.linex[i], l.liney[i], page.text[i], 14, mode_transparent);
@@ -88,11 +88,10 @@ int waitforchoice(helpstate &s, int optionnum) {
 
 void place_help_buttons(buttontype button[numbuttons]) {
   buttontype &left = button[0], &right = button[1], &done = button[2];
-  done.x = static_cast<int16_t>(160 - picwidth_unsigned(done.pic) / 2);
-  left.x = static_cast<int16_t>(done.x - picwidth_unsigned(left.pic) - 2);
-  right.x = static_cast<int16_t>(done.x + picwidth_unsigned(done.pic) + 2);
-  for (int i = 0; i < numbuttons; i++)
-    button[i].y = static_cast<int16_t>(screen_height - 1 - picheight_unsigned(button[i].pic));
+  done.x = 160 - picwidth_unsigned(done.pic) / 2;
+  left.x = done.x - picwidth_unsigned(left.pic) - 2;
+  right.x = done.x + picwidth_unsigned(done.pic) + 2;
+  for (int i = 0; i < numbuttons; i++) button[i].y = screen_height - 1 - picheight_unsigned(button[i].pic);
 }
 
 int help_button_at(const buttontype button[numbuttons], int page, int x, int y) {
@@ -125,26 +124,26 @@ helplayout help_page_layout(int page, int w, int h) {
   const helppage &p = helppages[page];
   helplayout l{};
   if (p.picture) {
-    l.bx1 = static_cast<int16_t>(155 - w);
-    l.bx2 = static_cast<int16_t>(165 + w);
-    l.by1 = static_cast<int16_t>(95 - h);
-    l.by2 = static_cast<int16_t>(105 + h);
-    l.ty1 = static_cast<int16_t>(l.by2 + 10);
+    l.bx1 = 155 - w;
+    l.bx2 = 165 + w;
+    l.by1 = 95 - h;
+    l.by2 = 105 + h;
+    l.ty1 = l.by2 + 10;
   } else {
-    l.ty1 = static_cast<int16_t>(100 - 0.75 * p.numlines * yfontsize);
+    l.ty1 = static_cast<int>(100 - 0.75 * p.numlines * yfontsize);
   }
-  l.ty2 = static_cast<int16_t>(l.ty1 + (p.numlines + 1) * 1.5 * yfontsize);
+  l.ty2 = static_cast<int>(l.ty1 + (p.numlines + 1) * 1.5 * yfontsize);
   l.tx1 = l.tx2 = 160;
-  int16_t y = static_cast<int16_t>(l.ty1 + yfontsize / 2);
+  int y = l.ty1 + yfontsize / 2;
   for (int i = 0; i < p.numlines; i++) {
     int length = static_cast<int>(std::strlen(p.text[i]));
     // The length is halved first, so a line of odd length stands half a cell right of the centre.
-    int16_t x = static_cast<int16_t>(160 - xfontsize * (length / 2));
+    int x = 160 - xfontsize * (length / 2);
     l.linex[i] = x;
     l.liney[i] = y;
     if (x < l.tx1) l.tx1 = x;
-    if (x + length * xfontsize > l.tx2) l.tx2 = static_cast<int16_t>(x + length * xfontsize);
-    y = static_cast<int16_t>(y + 1.5 * yfontsize);
+    if (x + length * xfontsize > l.tx2) l.tx2 = x + length * xfontsize;
+    y = static_cast<int>(y + 1.5 * yfontsize);
   }
   return l;
 }
@@ -163,7 +162,7 @@ void explain_game() {
 
   erase(0, 0, screen_width - 1, screen_height - 1, 0, 0, s.background);
   for (int i = 0; i < numbuttons; i++) put(s.button[i].x, s.button[i].y, s.button[i].pic, mode_copy);
-  drawtext(static_cast<int16_t>(160 - 9 * xfontsize), 10, "How to Play Tiptoo:", 15, mode_transparent);
+  drawtext(160 - 9 * xfontsize, 10, "How to Play Tiptoo:", 15, mode_transparent);
   load_font("6X6.BLF");
 
   int optionnum = 0;

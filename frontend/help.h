@@ -12,7 +12,7 @@ constexpr int numbuttons = 3;
 void explain_game();
 
 struct buttontype {
-  int16_t x, y;
+  int x, y;
   unsigned char pic[220];
 };
 // Places the back, forward and done buttons (their pictures loaded) along the bottom of the screen.
@@ -28,9 +28,9 @@ int help_page_after_key(int page, int first, int second);
 
 // Where a page stands: the picture panel (all 0 without a picture), the text area, and each line.
 struct helplayout {
-  int16_t bx1, by1, bx2, by2;
-  int16_t tx1, ty1, tx2, ty2;
-  int16_t linex[maxhelplines], liney[maxhelplines];
+  int bx1, by1, bx2, by2;
+  int tx1, ty1, tx2, ty2;
+  int linex[maxhelplines], liney[maxhelplines];
 };
 // The layout of `page` for the current font, its picture being w x h pixels.
 helplayout help_page_layout(int page, int w, int h);

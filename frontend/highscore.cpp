@@ -59,27 +59,27 @@ void move_star(int16_t &starx, int16_t &stary, int16_t &starz) {
 }
 
 hspanel high_score_panel() {
-  int16_t xboxsize = static_cast<int16_t>(25 * xfontsize), yboxsize = static_cast<int16_t>(13 * yfontsize);
+  int xboxsize = 25 * xfontsize, yboxsize = 13 * yfontsize;
   hspanel p;
-  p.x1 = static_cast<int16_t>(160 - xboxsize / 2);
-  p.x2 = static_cast<int16_t>(p.x1 + xboxsize);
-  p.y1 = static_cast<int16_t>(100 - yboxsize / 2);
-  p.y2 = static_cast<int16_t>(p.y1 + yboxsize);
+  p.x1 = 160 - xboxsize / 2;
+  p.x2 = p.x1 + xboxsize;
+  p.y1 = 100 - yboxsize / 2;
+  p.y2 = p.y1 + yboxsize;
   return p;
 }
 
 void draw_high_score_table(const hstable &t, const hspanel &p) {
   menubox(p.x1, p.y1, p.x2, p.y2);
-  drawtext(108, static_cast<int16_t>(p.y1 + 3), "High Scores:", 15, mode_transparent);
+  drawtext(108, p.y1 + 3, "High Scores:", 15, mode_transparent);
   for (int i = 0; i < maxscores; i++) {
-    int16_t y = static_cast<int16_t>(p.y1 + (2 + i) * yfontsize);
+    int y = p.y1 + (2 + i) * yfontsize;
     if (i < t.numscores) {
-      drawtext(static_cast<int16_t>(p.x1 + 2), y, t.pname[i], 15, mode_transparent);
+      drawtext(p.x1 + 2, y, t.pname[i], 15, mode_transparent);
       std::string junk = std::to_string(t.highscore[i]);
-      int16_t x = static_cast<int16_t>(p.x2 - static_cast<int>(junk.size()) * xfontsize - 2);
+      int x = p.x2 - static_cast<int>(junk.size()) * xfontsize - 2;
       drawtext(x, y, junk.c_str(), 15, mode_transparent);
     } else {
-      drawtext(static_cast<int16_t>(p.x1 + 2), y, "....................", 15, mode_transparent);
+      drawtext(p.x1 + 2, y, "....................", 15, mode_transparent);
     }
   }
 }

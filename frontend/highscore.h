@@ -15,7 +15,7 @@ void show_high_score_table(const hstable &t);
 
 // The table's panel for the current font's cell: x1, y1 to x2, y2, centred on (160, 100).
 struct hspanel {
-  int16_t x1, y1, x2, y2;
+  int x1, y1, x2, y2;
 };
 hspanel high_score_panel();
 // One move of a star: a row down and a drift right, 10 pixels at mid-screen, 1 near the top and bottom

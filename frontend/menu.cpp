@@ -40,8 +40,7 @@ void saveunder(const unsigned char *pic, int16_t x, int16_t y, unsigned char *un
     under[0] = under[1] = 0;
     return;
   }
-  get(x, y, static_cast<int16_t>(x + picwidth_unsigned(pic) - 1),
-      static_cast<int16_t>(y + picheight_unsigned(pic) - 1), under);
+  get(x, y, x + picwidth_unsigned(pic) - 1, y + picheight_unsigned(pic) - 1, under);
 }
 
 // The pointer's top-left pixel against a ball's: they touch when their rectangles may share a pixel.
@@ -69,15 +68,14 @@ bool mousemoved(const menustate &s) {
 }
 
 void drawpanels(const menulayout &l) {
-  menubox(static_cast<int16_t>(160 - 10.5 * xfontsize), 18, static_cast<int16_t>(160 + 10.5 * xfontsize),
-          static_cast<int16_t>(2 * yfontsize + 21));
-  drawtext(static_cast<int16_t>(160 - 3.5 * xfontsize), 20, "Tiptoo!", 15, mode_transparent);
-  drawtext(static_cast<int16_t>(160 - 10 * xfontsize), static_cast<int16_t>(yfontsize + 20), byline, 15,
-           mode_transparent);
+  menubox(static_cast<int>(160 - 10.5 * xfontsize), 18, static_cast<int>(160 + 10.5 * xfontsize),
+          2 * yfontsize + 21);
+  drawtext(static_cast<int>(160 - 3.5 * xfontsize), 20, "Tiptoo!", 15, mode_transparent);
+  drawtext(160 - 10 * xfontsize, yfontsize + 20, byline, 15, mode_transparent);
   for (int i = 0; i < numoptions; i++) {
-    int16_t x = l.menux, y = l.optiony[i];
-    menubox(x, y, static_cast<int16_t>(x + l.xoptionsize - 1), static_cast<int16_t>(y + l.yoptionsize - 1));
-    drawtext(static_cast<int16_t>(x + 2), static_cast<int16_t>(y + 2), optiontext[i], 15, mode_transparent);
+    int x = l.menux, y = l.optiony[i];
+    menubox(x, y, x + l.xoptionsize - 1, y + l.yoptionsize - 1);
+    drawtext(x + 2, y + 2, optiontext[i], 15, mode_transparent);
   }
 }
 
@@ -125,14 +123,14 @@ void menu_moveball(int16_t &bx, int16_t &by, int16_t &bxi, int16_t &byi) {
 
 menulayout menu_layout() {
   menulayout l;
-  l.xoptionsize = static_cast<int16_t>(14 * xfontsize);
-  l.yoptionsize = static_cast<int16_t>(yfontsize + 4);
-  l.menux = static_cast<int16_t>(160 - 7 * xfontsize);
+  l.xoptionsize = 14 * xfontsize;
+  l.yoptionsize = yfontsize + 4;
+  l.menux = 160 - 7 * xfontsize;
   l.menuy = 68;
-  int16_t y = l.menuy;
+  int y = l.menuy;
   for (int i = 0; i < numoptions; i++) {
     l.optiony[i] = y;
-    y = static_cast<int16_t>(y + 1.5 * l.yoptionsize);
+    y = static_cast<int>(y + 1.5 * l.yoptionsize);
   }
   return l;
 }

@@ -12,8 +12,8 @@ int mainmenu();
 
 // The option panels for the current font's cell.
 struct menulayout {
-  int16_t menux, menuy, xoptionsize, yoptionsize;
-  int16_t optiony[numoptions];
+  int menux, menuy, xoptionsize, yoptionsize;
+  int optiony[numoptions];
 };
 menulayout menu_layout();
 // The option whose panel holds the point, or -1 (outside every panel, or in a gap between two).

@@ -12,18 +12,18 @@ static char returnstring[256];
 
 const char *taketext(const char *quote, int16_t length) {
   int quotelength = static_cast<int>(std::strlen(quote));
-  int16_t quotex = static_cast<int16_t>(160 - (xfontsize * quotelength) / 2);
-  int16_t quotey = 80;
-  int16_t boxx = quotex - 4, boxy = quotey - 4;
-  int16_t xboxsize = static_cast<int16_t>(quotelength * xfontsize + 4);
-  int16_t yboxsize = static_cast<int16_t>(4 * yfontsize + 8);
-  int16_t textx1 = quotex, texty1 = static_cast<int16_t>(quotey + yfontsize + 5);
+  int quotex = 160 - (xfontsize * quotelength) / 2;
+  int quotey = 80;
+  int boxx = quotex - 4, boxy = quotey - 4;
+  int xboxsize = quotelength * xfontsize + 4;
+  int yboxsize = 4 * yfontsize + 8;
+  int textx1 = quotex, texty1 = quotey + yfontsize + 5;
 
   box(boxx, boxy, boxx + xboxsize, boxy + yboxsize, 0, mode_copy);
   box(boxx, boxy, boxx + xboxsize, boxy + yboxsize, 15, mode_transparent);
   drawtext(quotex, quotey, quote, 15, mode_copy);
 
-  int16_t drawx = textx1, drawy = texty1;
+  int drawx = textx1, drawy = texty1;
   uint8_t stringlength = 0;
   // Keys pressed before the box was there are not part of the answer.
   while (kbhit()) getch();
@@ -35,7 +35,7 @@ const char *taketext(const char *quote, int16_t length) {
     if (keypressed == 8) {
       if (stringlength > 0) {
         stringlength--;
-        drawx = static_cast<int16_t>(drawx - xfontsize);
+        drawx -= xfontsize;
         drawtext(drawx, drawy, " ", 15, mode_copy);
       }
     } else if (keypressed == 13 || keypressed == 27) {
@@ -47,7 +47,7 @@ const char *taketext(const char *quote, int16_t length) {
         returnstring[stringlength++] = static_cast<char>(keypressed);
         char one[2] = {static_cast<char>(keypressed), 0};
         drawtext(drawx, drawy, one, 15, mode_copy);
-        drawx = static_cast<int16_t>(drawx + xfontsize);
+        drawx += xfontsize;
       }
     }
   }

@@ -177,17 +177,14 @@ bool handle_ball(int l) {
 void erase_balls() {
   const unsigned char *shape = ballpic[0];
   const int w = picwidth_signed(shape), h = picheight_signed(shape);
-  for (int i = 0; i < numballs; i++)
-    erasepic(static_cast<int16_t>(ball[i].x - 2), static_cast<int16_t>(ball[i].y - 2), shape, backg,
-             by_shape);
+  for (int i = 0; i < numballs; i++) erasepic(ball[i].x - 2, ball[i].y - 2, shape, backg, by_shape);
   for (int i = 0; i < numballs; i++) {
     const int x = ball[i].x - 2, y = ball[i].y - 2;
     // Every brick under the ball, not only those a brick scan visits before its hit: a ball that hits
     // one brick may overlap the next.
     for (int n = 0; n < numbricks; n++) {
       const unsigned char *kp = brickpic[brick[n].type];
-      if (touching(brick[n].x, brick[n].y, kp, static_cast<int16_t>(x), static_cast<int16_t>(y), shape,
-                   by_shape) == 1)
+      if (touching(brick[n].x, brick[n].y, kp, x, y, shape, by_shape) == 1)
         put(brick[n].x, brick[n].y, kp, mode_transparent);
     }
     // A ball sinks into the pad as it lands; a pad bounce beside a side wall may carry it into the frame

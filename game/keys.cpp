@@ -44,16 +44,15 @@ void handle_keypress() {
 
 static const char prompt[] = "Continue? (Y/N)";
 static const int promptlen = 15;
-static const int16_t boxtop = 93, texty = 95;
+static const int boxtop = 93, texty = 95;
 static const int startx = screen_width, step = 20, outlimit = -136;
 
 // The box for text position x: (x - 2, 93) to (x + 15 w, h + 97).
 struct promptbox {
-  int16_t x1, y1, x2, y2;
+  int x1, y1, x2, y2;
 };
 static promptbox boxat(int x) {
-  return {static_cast<int16_t>(x - 2), boxtop, static_cast<int16_t>(x + promptlen * xfontsize),
-          static_cast<int16_t>(yfontsize + 97)};
+  return {x - 2, boxtop, x + promptlen * xfontsize, yfontsize + 97};
 }
 
 // Where the box comes to rest: the first step at or left of the middle less half the prompt.
@@ -92,10 +91,10 @@ static void drawbox(int x, underbox &under, const char *text) {
     get(b.x1, b.y1, b.x2, b.y2, under.saved.data());
     box(b.x1, b.y1, b.x2, b.y2, 0, mode_copy);
     box(b.x1, b.y1, b.x2, b.y2, 15, mode_transparent);
-    drawtext(static_cast<int16_t>(x), texty, text, 15, mode_copy);
+    drawtext(x, texty, text, 15, mode_copy);
   } else {
     // A font too big for the saved area: the prompt alone, drawn so that drawing it again removes it.
-    drawtext(static_cast<int16_t>(x), texty, text, 15, mode_xor);
+    drawtext(x, texty, text, 15, mode_xor);
   }
 }
 
@@ -103,7 +102,7 @@ static void restorebox(int x, underbox &under, const char *text) {
   if (under.usable) {
     if (!offscreen(x)) put(boxat(x).x1, boxat(x).y1, under.saved.data(), mode_copy);
   } else {
-    drawtext(static_cast<int16_t>(x), texty, text, 15, mode_xor);
+    drawtext(x, texty, text, 15, mode_xor);
   }
 }
 

@@ -131,31 +131,24 @@ void drawscreen(int levelnum) {
 
   int w = xfontsize, h = yfontsize;
   menubox(panel_left, panel_top, panel_right, panel_bottom);
-  menubox(static_cast<int16_t>(panel_middle - 4 * w), 38, static_cast<int16_t>(panel_middle + 4 * w),
-          static_cast<int16_t>(h + 41));
-  box(static_cast<int16_t>(panel_middle - 4 * w), 38, static_cast<int16_t>(panel_middle + 4 * w),
-      static_cast<int16_t>(h + 41), 1, mode_or);
-  drawtext(static_cast<int16_t>(panel_middle - (7 * w) / 2), 41, "Tiptoo!", 15, mode_transparent);
+  menubox(panel_middle - 4 * w, 38, panel_middle + 4 * w, h + 41);
+  box(panel_middle - 4 * w, 38, panel_middle + 4 * w, h + 41, 1, mode_or);
+  drawtext(panel_middle - (7 * w) / 2, 41, "Tiptoo!", 15, mode_transparent);
 
   int x1 = panel_middle - 3 * w, y1 = static_cast<int>(2.5 * h + panel_top), x2 = panel_middle + 3 * w,
       y2 = static_cast<int>(4.5 * h + panel_top);
-  box(static_cast<int16_t>(x1 - 1), static_cast<int16_t>(y1 - 1), static_cast<int16_t>(x2),
-      static_cast<int16_t>(y2), 17, mode_transparent);
-  box(static_cast<int16_t>(x1), static_cast<int16_t>(y1), static_cast<int16_t>(x2 + 1),
-      static_cast<int16_t>(y2 + 1), 23, mode_transparent);
-  box(static_cast<int16_t>(x1), static_cast<int16_t>(y1), static_cast<int16_t>(x2), static_cast<int16_t>(y2),
-      0, mode_copy);
-  drawtext(static_cast<int16_t>(x1), static_cast<int16_t>(y1), "Score:", 15, mode_transparent);
+  box(x1 - 1, y1 - 1, x2, y2, 17, mode_transparent);
+  box(x1, y1, x2 + 1, y2 + 1, 23, mode_transparent);
+  box(x1, y1, x2, y2, 0, mode_copy);
+  drawtext(x1, y1, "Score:", 15, mode_transparent);
   drawscore();
 
   for (int i = 0; i < frame_rings; i++)
-    box(static_cast<int16_t>(playfield_left - 1 - i), static_cast<int16_t>(playfield_top - 1 - i),
-        static_cast<int16_t>(playfield_right + i), static_cast<int16_t>(playfield_bottom + i),
-        static_cast<int16_t>(30 - i), mode_transparent);
+    box(playfield_left - 1 - i, playfield_top - 1 - i, playfield_right + i, playfield_bottom + i, 30 - i,
+        mode_transparent);
 
   int pw = picwidth_signed(padbuf), ph = picheight_signed(padbuf);
-  for (int i = 0; i < lives - 1; i++)
-    put(static_cast<int16_t>(32 + i * (pw + 2)), static_cast<int16_t>(181 + ph), padbuf, mode_transparent);
+  for (int i = 0; i < lives - 1; i++) put(32 + i * (pw + 2), 181 + ph, padbuf, mode_transparent);
 }
 
 void repair_frame(int x1, int y1, int x2, int y2) {
@@ -166,8 +159,6 @@ void repair_frame(int x1, int y1, int x2, int y2) {
     for (int x = std::max(x1, playfield_left - 1 - outermost); x <= std::min(x2, playfield_right + outermost);
          x++) {
       int ring = std::max({playfield_left - 1 - x, x - playfield_right, playfield_top - 1 - y});
-      if (ring >= 0)
-        putpixel(static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<uint8_t>(30 - ring),
-                 mode_copy);
+      if (ring >= 0) putpixel(x, y, static_cast<uint8_t>(30 - ring), mode_copy);
     }
 }

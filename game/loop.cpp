@@ -29,11 +29,9 @@ void start_life() {
   put(padx, pady, pad[0], mode_transparent);
   // The bottom sides of the frame's rings, drawn over the old spare pads.
   for (int i = 0; i < frame_rings; i++)
-    box(static_cast<int16_t>(playfield_left - 1 - i), static_cast<int16_t>(playfield_bottom + i),
-        static_cast<int16_t>(playfield_right + i), static_cast<int16_t>(playfield_bottom + i),
-        static_cast<int16_t>(30 - i), mode_transparent);
-  for (int i = 0; i < lives - 1; i++)
-    put(static_cast<int16_t>(32 + i * (pw + 2)), static_cast<int16_t>(181 + ph), pad[0], mode_transparent);
+    box(playfield_left - 1 - i, playfield_bottom + i, playfield_right + i, playfield_bottom + i, 30 - i,
+        mode_transparent);
+  for (int i = 0; i < lives - 1; i++) put(32 + i * (pw + 2), 181 + ph, pad[0], mode_transparent);
   loop.accel_delay = 0;
   ballspeed = 5;
   stickyball = 0;
@@ -71,8 +69,7 @@ void frame() {
     handle_shots();
   }
   for (int i = 0; i < numballs; i++)
-    put(static_cast<int16_t>(ball[i].x - 2), static_cast<int16_t>(ball[i].y - 2), ballpic[ball[i].type],
-        mode_transparent);
+    put(ball[i].x - 2, ball[i].y - 2, ballpic[ball[i].type], mode_transparent);
 }
 
 void end_life() {
@@ -87,7 +84,7 @@ void end_life() {
   }
   for (int i = 0; i < numballs; i++) {
     ballclass &b = ball[i];
-    erasepic(static_cast<int16_t>(b.x - 2), static_cast<int16_t>(b.y - 2), ballpic[b.type], backg, by_shape);
+    erasepic(b.x - 2, b.y - 2, ballpic[b.type], backg, by_shape);
     b.x = static_cast<int16_t>(-picwidth_signed(ballpic[b.type]) - 5);
   }
   erase_pad();

@@ -20,12 +20,11 @@ static const uint32_t lifeevery = 5000;
 // heights are worked out in floating point and truncated, as the original does. (228, 71, 83) for
 // 11 x 12 cells.
 struct scoreline {
-  int16_t x1, y3, y2;
+  int x1, y3, y2;
 };
 static scoreline scoreline_now() {
   const int w = xfontsize, h = yfontsize;
-  return {static_cast<int16_t>(panel_middle - 3 * w), static_cast<int16_t>(3.5 * h + panel_top),
-          static_cast<int16_t>(4.5 * h + panel_top)};
+  return {panel_middle - 3 * w, static_cast<int>(3.5 * h + panel_top), static_cast<int>(4.5 * h + panel_top)};
 }
 
 // The score in decimal: at most 10 digits.
@@ -44,8 +43,7 @@ void gainlife() {
   if (lives >= maxlives) return;
   // The new spare pad goes to index lives - 1, beside the ones already shown, before lives grows.
   const int pw = picwidth_signed(pad[0]), ph = picheight_signed(pad[0]);
-  put(static_cast<int16_t>(32 + (lives - 1) * (pw + 2)), static_cast<int16_t>(181 + ph), pad[0],
-      mode_transparent);
+  put(32 + (lives - 1) * (pw + 2), 181 + ph, pad[0], mode_transparent);
   lives++;
 }
 
@@ -54,7 +52,7 @@ void addpoints(int scorechange) {
   char text[20];
   const int len = scoretext(text);
   // Only as wide as the old score (plus a column): a longer new score is drawn over the panel's black.
-  box(at.x1, at.y3, static_cast<int16_t>(at.x1 + len * xfontsize), at.y2, 0, mode_copy);
+  box(at.x1, at.y3, at.x1 + len * xfontsize, at.y2, 0, mode_copy);
   score += static_cast<uint32_t>(static_cast<int32_t>(scorechange));
   // This addition reached or passed a multiple of 5,000: one life, however many multiples it passed.
   if (score % lifeevery < static_cast<uint32_t>(scorechange)) gainlife();

@@ -1,6 +1,7 @@
 // The seven draw modes as one inline rule, for the toolkit's own drawing loops only (gfx/*.cpp).
 #pragma once
 
+#include <cstdint>
 #include <cstring>
 
 // Combines the source colour s with the screen byte *d by draw mode M (0 to 6). The mode is a template
@@ -76,6 +77,12 @@ inline void fillrow(unsigned char *d, unsigned char c, int n) {
   std::memset(block, c, 16);
   for (int i = 0; i < n - 16; i += 16) std::memcpy(d + i, block, 16);
   std::memcpy(d + n - 16, block, 16);
+}
+
+// The original's coordinates are 16-bit. Callers pass plain ints; each is cut to 16 bits on the way in,
+// as a 16-bit parameter would, so a position past -32768..32767 wraps as it always has.
+template <class... T> inline void wrap16(T &...v) {
+  ((v = static_cast<int16_t>(v)), ...);
 }
 
 // v kept inside lo..hi.

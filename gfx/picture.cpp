@@ -62,7 +62,8 @@ bool savepic(const unsigned char *image, int16_t arraysize, const char *filename
   return ok ? true : fail("cannot be written");
 }
 
-void get(int16_t x1, int16_t y1, int16_t x2, int16_t y2, unsigned char *picture) {
+void get(int x1, int y1, int x2, int y2, unsigned char *picture) {
+  wrap16(x1, y1, x2, y2);
   int left = x1, right = x2, top = y1, bottom = y2;
   if (left > right) std::swap(left, right);
   if (top > bottom) std::swap(top, bottom);
@@ -86,7 +87,8 @@ void get(int16_t x1, int16_t y1, int16_t x2, int16_t y2, unsigned char *picture)
   }
 }
 
-void put(int16_t x1, int16_t y1, const unsigned char *picture, int16_t mode) {
+void put(int x1, int y1, const unsigned char *picture, int16_t mode) {
+  wrap16(x1, y1);
   const int w = picwidth_unsigned(picture), h = picheight_unsigned(picture);
   const int left = std::max<int>(x1, 0), right = std::min(x1 + w - 1, screen_width - 1);
   const int top = std::max<int>(y1, 0), bottom = std::min(y1 + h - 1, screen_height - 1);
@@ -118,7 +120,8 @@ static void tilecopy(unsigned char *d, int n, const unsigned char *tilerow, int 
   }
 }
 
-void erasepic(int16_t x1, int16_t y1, const unsigned char *pic, const unsigned char *backg, int8_t mode) {
+void erasepic(int x1, int y1, const unsigned char *pic, const unsigned char *backg, int8_t mode) {
+  wrap16(x1, y1);
   const int w = picwidth_signed(pic), h = picheight_signed(pic);
   const int bw = picwidth_signed(backg), bh = picheight_signed(backg);
   // A tile of no pixels would divide by zero.
@@ -156,8 +159,8 @@ void erasepic(int16_t x1, int16_t y1, const unsigned char *pic, const unsigned c
   }
 }
 
-void erase(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t xoffset, int16_t yoffset,
-           const unsigned char *pic) {
+void erase(int x1, int y1, int x2, int y2, int xoffset, int yoffset, const unsigned char *pic) {
+  wrap16(x1, y1, x2, y2, xoffset, yoffset);
   const int w = picwidth_unsigned(pic), h = picheight_unsigned(pic);
   if (w == 0 || h == 0) return;
   int left = x1, right = x2, top = y1, bottom = y2;

@@ -53,15 +53,14 @@ const char *picerror();
 int picsize(const unsigned char *picture);
 // The screen rectangle (corners in any order) into `picture`; 0 outside the screen. A side longer than
 // 255 is cut to 255 from the top-left corner, so exactly picsize(picture) bytes are written.
-void get(int16_t x1, int16_t y1, int16_t x2, int16_t y2, unsigned char *picture);
+void get(int x1, int y1, int x2, int y2, unsigned char *picture);
 // Draws the picture with its top-left pixel at (x1, y1) in draw mode 0 to 6 (any other: nothing),
 // clipped pixel by pixel at the screen's edges. Width and height read unsigned.
-void put(int16_t x1, int16_t y1, const unsigned char *picture, int16_t mode);
+void put(int x1, int y1, const unsigned char *picture, int16_t mode);
 // Restores the background under `pic` standing at (x1, y1), by_rectangle or by_shape. Sizes of both pictures
 // read as signed bytes, as the original does: a picture or tile over 127 pixels in either direction restores
 // nothing.
-void erasepic(int16_t x1, int16_t y1, const unsigned char *pic, const unsigned char *backg, int8_t mode);
+void erasepic(int x1, int y1, const unsigned char *pic, const unsigned char *backg, int8_t mode);
 // Restores a rectangle (corners in any order, clamped onto the screen) from the tile `pic` shifted by
 // the offsets; a tile of width or height 0 restores nothing.
-void erase(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t xoffset, int16_t yoffset,
-           const unsigned char *pic);
+void erase(int x1, int y1, int x2, int y2, int xoffset, int yoffset, const unsigned char *pic);

@@ -17,24 +17,27 @@ uint8_t csmode() {
   return static_cast<uint8_t>(bios_getmode());
 }
 
-void putpixel(int16_t x, int16_t y, uint8_t colour, int8_t mode) {
+void putpixel(int x, int y, uint8_t colour, int8_t mode) {
+  wrap16(x, y);
   if (x < 0 || x >= screen_width || y < 0 || y >= screen_height) return;
   unsigned char *d = vmem + y * screen_width + x;
   for_mode(mode, [=]<int M>() { plot<M>(d, colour); });
 }
 
-int8_t getpixel(int16_t x, int16_t y) {
+int8_t getpixel(int x, int y) {
+  wrap16(x, y);
   if (x < 0 || x >= screen_width || y < 0 || y >= screen_height) return 0;
   return static_cast<int8_t>(vmem[y * screen_width + x]);
 }
 
-void line(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t colour, int8_t mode) {
+void line(int x1, int y1, int x2, int y2, uint8_t colour, int8_t mode) {
+  wrap16(x1, y1, x2, y2);
   // Worked in int: a line from one end of the 16-bit range to the other would overflow its lengths.
   const int dx = x2 - x1, dy = y2 - y1;
   const int adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
   const int sx = (dx > 0) - (dx < 0), sy = (dy > 0) - (dy < 0);
   int x = x1, y = y1;
-  putpixel(static_cast<int16_t>(x), static_cast<int16_t>(y), colour, mode);
+  putpixel(x, y, colour, mode);
   if (adx >= ady) {
     int e = adx >> 1;
     for (int i = 0; i < adx; ++i) {
@@ -44,7 +47,7 @@ void line(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t colour, int8_t
         y += sy;
       }
       x += sx;
-      putpixel(static_cast<int16_t>(x), static_cast<int16_t>(y), colour, mode);
+      putpixel(x, y, colour, mode);
     }
   } else {
     int e = ady >> 1;
@@ -55,12 +58,13 @@ void line(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t colour, int8_t
         x += sx;
       }
       y += sy;
-      putpixel(static_cast<int16_t>(x), static_cast<int16_t>(y), colour, mode);
+      putpixel(x, y, colour, mode);
     }
   }
 }
 
-void box(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour, int8_t mode) {
+void box(int x1, int y1, int x2, int y2, int colour, int8_t mode) {
+  wrap16(x1, y1, x2, y2);
   // Clamped, not clipped: a corner off the screen moves onto its edge.
   int left = clampto(x1, 0, screen_width - 1), right = clampto(x2, 0, screen_width - 1);
   int top = clampto(y1, 0, screen_height - 1), bottom = clampto(y2, 0, screen_height - 1);
@@ -92,7 +96,8 @@ void box(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour, int8_t 
   });
 }
 
-void menubox(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+void menubox(int x1, int y1, int x2, int y2) {
+  wrap16(x1, y1, x2, y2);
   box(x1 + 1, y1 + 1, x2, y2, 17, mode_transparent);
   box(x1, y1, x2 - 1, y2 - 1, 23, mode_transparent);
   box(x1 + 1, y1 + 1, x2 - 1, y2 - 1, 20, mode_copy);

@@ -8,7 +8,8 @@
 
 #include <algorithm>
 
-void putfont(int16_t x1, int16_t y1, uint8_t picnum, uint8_t colour, int8_t mode) {
+void putfont(int x1, int y1, uint8_t picnum, uint8_t colour, int8_t mode) {
+  wrap16(x1, y1);
   if (font == nullptr || font[picnum] == nullptr) return;
   const unsigned char *glyph = font[picnum];
   const int w = picwidth_unsigned(glyph), h = picheight_unsigned(glyph);
@@ -37,9 +38,9 @@ void putfont(int16_t x1, int16_t y1, uint8_t picnum, uint8_t colour, int8_t mode
   });
 }
 
-void drawtext(int16_t x, int16_t y, const char *string, uint8_t colour, int8_t mode) {
+void drawtext(int x, int y, const char *string, uint8_t colour, int8_t mode) {
   // The pen in 16 bits, as the original kept it.
-  int16_t px = x, py = y;
+  int16_t px = static_cast<int16_t>(x), py = static_cast<int16_t>(y);
   for (const unsigned char *p = reinterpret_cast<const unsigned char *>(string); *p != 0; ++p) {
     switch (*p) {
     case 8:
@@ -55,7 +56,7 @@ void drawtext(int16_t x, int16_t y, const char *string, uint8_t colour, int8_t m
       py = static_cast<int16_t>(py + 4 * yfontsize);
       break;
     case 13:
-      px = x;
+      px = static_cast<int16_t>(x);
       py = static_cast<int16_t>(py + yfontsize);
       break;
     default:

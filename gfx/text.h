@@ -3,5 +3,5 @@
 
 #include <cstdint>
 
-void putfont(int16_t x1, int16_t y1, uint8_t picnum, uint8_t colour, int8_t mode);
-void drawtext(int16_t x, int16_t y, const char *string, uint8_t colour, int8_t mode);
+void putfont(int x1, int y1, uint8_t picnum, uint8_t colour, int8_t mode);
+void drawtext(int x, int y, const char *string, uint8_t colour, int8_t mode);

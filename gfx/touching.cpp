@@ -1,10 +1,13 @@
 // The pixel-overlap test between two pictures at screen positions.
 #include "gfx/touching.h"
 
+#include "gfx/drawmode.h"
+
 #include <algorithm>
 
-int8_t touching(int16_t x1, int16_t y1, const unsigned char *pic1, int16_t x2, int16_t y2,
-                const unsigned char *pic2, int8_t mode) {
+int8_t touching(int x1, int y1, const unsigned char *pic1, int x2, int y2, const unsigned char *pic2,
+                int8_t mode) {
+  wrap16(x1, y1, x2, y2);
   // Sizes as signed bytes, as the original reads them: pictures of up to 127 x 127.
   const int w1 = picwidth_signed(pic1), h1 = picheight_signed(pic1);
   const int w2 = picwidth_signed(pic2), h2 = picheight_signed(pic2);

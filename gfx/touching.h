@@ -7,5 +7,5 @@
 
 // 1 when the pictures touch: by_rectangle when their rectangles overlap or meet, by_shape when they
 // share a point where both are opaque.
-int8_t touching(int16_t x1, int16_t y1, const unsigned char *pic1, int16_t x2, int16_t y2,
-                const unsigned char *pic2, int8_t mode);
+int8_t touching(int x1, int y1, const unsigned char *pic1, int x2, int y2, const unsigned char *pic2,
+                int8_t mode);

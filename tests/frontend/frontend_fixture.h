@@ -46,7 +46,7 @@ inline bytes fixture_pic(int w, int h, unsigned char c, bool solid = false) {
   for (int y = 0; y < h; y++)
     for (int x = 0; x < w; x++) {
       bool corner = (x == 0 || x == w - 1) && (y == 0 || y == h - 1);
-      p.push_back(!solid && corner ? 0 : static_cast<unsigned char>(c + (x + y) % 3));
+      p.push_back(static_cast<unsigned char>(!solid && corner ? 0 : c + (x + y) % 3));
     }
   return p;
 }
@@ -55,7 +55,7 @@ inline bytes fixture_pic(int w, int h, unsigned char c, bool solid = false) {
 inline bytes fixture_pointer(int w, int h, unsigned char c) {
   bytes p = {static_cast<unsigned char>(w), static_cast<unsigned char>(h)};
   for (int y = 0; y < h; y++)
-    for (int x = 0; x < w; x++) p.push_back(x * h <= y * w ? static_cast<unsigned char>(c + (x + y) % 3) : 0);
+    for (int x = 0; x < w; x++) p.push_back(static_cast<unsigned char>(x * h <= y * w ? c + (x + y) % 3 : 0));
   return p;
 }
 

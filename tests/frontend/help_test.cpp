@@ -34,7 +34,7 @@ TEST(help_pages, turning_stops_at_the_first_and_the_last_page) {
 
 TEST(help_pages, the_buttons_stand_on_the_second_lowest_row_and_the_outer_ones_stop_at_the_ends) {
   buttontype button[numbuttons] = {};
-  const int sizes[numbuttons][2] = {{20, 12}, {20, 12}, {30, 12}};
+  const unsigned char sizes[numbuttons][2] = {{20, 12}, {20, 12}, {30, 12}};
   for (int i = 0; i < numbuttons; i++) button[i].pic[0] = sizes[i][0], button[i].pic[1] = sizes[i][1];
   place_help_buttons(button);
   EXPECT_EQ(button[2].x, 145);

@@ -41,7 +41,9 @@ struct repair_test : ::testing::Test {
     numballs = 1;
     ball[0] = {100, 100, 3, -4, 0, 0, 0, 0};
     attatched = 0;
-    stickyball = fireball = gotguns = 0;
+    stickyball = 0;
+    fireball = 0;
+    gotguns = 0;
     numshots = 0;
     ballspeed = 5;
     loop = {};

@@ -1,6 +1,7 @@
 // The bit stream and BLF font files: packing, reading past the end, loading, saving, bad files.
 #include "gfx/bitstream.h"
 #include "gfx/font.h"
+#include "gfx/screen.h"
 #include "gfx/text.h"
 
 #include "toolkit_fixture.h"
@@ -142,7 +143,7 @@ TEST_F(font_test, hostile_font_files_draw_within_the_screen) {
     ASSERT_EQ(load_font(name.c_str()), 1) << name;
     std::string all;
     for (int c = 1; c < 256; ++c) all += static_cast<char>(c);
-    for (int8_t mode : {0, 3, 4, 6}) {
+    for (int8_t mode : {mode_copy, mode_and, mode_transparent, mode_add}) {
       drawtext(-300, -300, all.c_str(), 9, mode);
       drawtext(100, 100, all.c_str(), 9, mode);
     }

@@ -27,7 +27,7 @@ TEST_F(picture_test, loadpic_fills_the_picture_and_reads_no_further) {
   folder.write("PIC.PIC", three_by_two);
   folder.write("long.pic", {3, 2, 11, 12, 13, 14, 15, 16, 77, 78});
   for (const char *name : {"pic.pic", "LONG.PIC"})
-    for (int16_t capacity : {8, 12}) {
+    for (int16_t capacity : std::initializer_list<int16_t>{8, 12}) {
       bytes buffer(12, 0xEE);
       EXPECT_TRUE(loadpic(buffer.data(), capacity, name)) << name;
       EXPECT_EQ(bytes(buffer.begin(), buffer.begin() + 8), three_by_two) << name;
@@ -278,7 +278,7 @@ TEST_F(picture_test, hostile_files_never_lead_a_routine_past_its_buffer) {
   for (size_t f = 0; f < files.size(); ++f) {
     const std::string name = "f" + std::to_string(f) + ".pic";
     folder.write(name, files[f]);
-    for (int16_t capacity : {2, 98, 4000}) {
+    for (int16_t capacity : std::initializer_list<int16_t>{2, 98, 4000}) {
       bytes pic(static_cast<size_t>(capacity), 0xEE);
       loadpic(pic.data(), capacity, name.c_str());
       ASSERT_LE(picsize(pic.data()), capacity) << name << " into " << capacity;
