@@ -64,7 +64,7 @@ int game_main() {
   bool done = false;
   while (!done) {
     // Keys typed during the last screen or game must not choose an option.
-    while (kbhit()) getch();
+    clearkeys();
     switch (mainmenu()) {
     case 0:
       game_cycle();

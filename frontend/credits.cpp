@@ -35,11 +35,6 @@ void buildcredits(char credit[numcredits][creditlength]) {
   std::strcat(credit[10], ":  Quendarvish");
 }
 
-void waitnobutton() {
-  while (buttonpressed() != 0) {
-  }
-}
-
 // Moves line n and wraps it: line 0 goes behind line 11, which has not moved yet in this frame, so
 // that gap becomes 41 pixels while every other stays 40, as the original does.
 void scrollone(int16_t cy[numcredits], int n, int16_t fontheight) {
@@ -87,7 +82,7 @@ void show_credits() {
     }
     count = counter();
   }
-  while (kbhit()) getch();
+  clearkeys();
   waitnobutton();
   load_font("11X12.BLF");
 }

@@ -37,11 +37,6 @@ void movestars(starfield &s, int tally, const hspanel &p) {
   }
 }
 
-void waitnobutton() {
-  while (buttonpressed() != 0) {
-  }
-}
-
 } // namespace
 
 void move_star(int16_t &starx, int16_t &stary, int16_t &starz) {
@@ -105,7 +100,7 @@ void show_high_score_table(const hstable &t) {
     movestars(s, tally, p);
   }
 
-  while (kbhit()) getch();
+  clearkeys();
   waitnobutton();
   load_font("11X12.BLF");
 }

@@ -26,7 +26,7 @@ const char *taketext(const char *quote, int16_t length) {
   int drawx = textx1, drawy = texty1;
   uint8_t stringlength = 0;
   // Keys pressed before the box was there are not part of the answer.
-  while (kbhit()) getch();
+  clearkeys();
 
   int keypressed = 0;
   bool fini = false;

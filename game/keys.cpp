@@ -27,7 +27,7 @@ void handle_keypress() {
     // Pause: nothing moves until a key comes, and that key and any behind it are thrown away.
     while (!kbhit()) {
     }
-    while (kbhit()) getch();
+    clearkeys();
     break;
   case 'K':
   case 'k':

@@ -90,15 +90,14 @@ void get(int x1, int y1, int x2, int y2, unsigned char *picture) {
 void put(int x1, int y1, const unsigned char *picture, int16_t mode) {
   wrap16(x1, y1);
   const int w = picwidth_unsigned(picture), h = picheight_unsigned(picture);
-  const int left = std::max<int>(x1, 0), right = std::min(x1 + w - 1, screen_width - 1);
-  const int top = std::max<int>(y1, 0), bottom = std::min(y1 + h - 1, screen_height - 1);
-  if (left > right || top > bottom) return;
-  const int n = right - left + 1;
+  const cliprect c = onscreen(x1, y1, w, h);
+  if (offscreen(c)) return;
+  const int n = c.right - c.left + 1;
   // Captured by value, so that the byte stores cannot alias the loop's bounds.
   for_mode(mode, [=]<int M>() {
-    const unsigned char *s = picture + 2 + (top - y1) * w + (left - x1);
-    unsigned char *d = vmem + top * screen_width + left;
-    for (int y = top; y <= bottom; ++y, s += w, d += screen_width) {
+    const unsigned char *s = picture + 2 + (c.top - y1) * w + (c.left - x1);
+    unsigned char *d = vmem + c.top * screen_width + c.left;
+    for (int y = c.top; y <= c.bottom; ++y, s += w, d += screen_width) {
       if constexpr (M == 0) {
         copyrow(d, s, n);
       } else {
@@ -126,20 +125,19 @@ void erasepic(int x1, int y1, const unsigned char *pic, const unsigned char *bac
   const int bw = picwidth_signed(backg), bh = picheight_signed(backg);
   // A tile of no pixels would divide by zero.
   if (w <= 0 || h <= 0 || bw <= 0 || bh <= 0) return;
-  const int left = std::max<int>(x1, 0), right = std::min(x1 + w - 1, screen_width - 1);
-  const int top = std::max<int>(y1, 0), bottom = std::min(y1 + h - 1, screen_height - 1);
-  if (left > right || top > bottom) return;
+  const cliprect c = onscreen(x1, y1, w, h);
+  if (offscreen(c)) return;
   // Tile row and column stepped along with the screen's, with no division per row.
-  const int n = right - left + 1, tx0 = left % bw;
-  for (int y = top, ty = top % bh; y <= bottom; ++y, ty = ty + 1 == bh ? 0 : ty + 1) {
+  const int n = c.right - c.left + 1, tx0 = c.left % bw;
+  for (int y = c.top, ty = c.top % bh; y <= c.bottom; ++y, ty = ty + 1 == bh ? 0 : ty + 1) {
     const unsigned char *tilerow = backg + 2 + ty * bw;
-    unsigned char *d = vmem + y * screen_width + left;
+    unsigned char *d = vmem + y * screen_width + c.left;
     if (mode == 0) {
       tilecopy(d, n, tilerow, bw, tx0);
       continue;
     }
     // Under the picture's pixels only, in runs that end at the tile's right edge.
-    const unsigned char *mask = pic + 2 + (y - y1) * w + (left - x1);
+    const unsigned char *mask = pic + 2 + (y - y1) * w + (c.left - x1);
     for (int i = 0, tx = tx0; i < n; tx = 0) {
       const int run = std::min(n - i, bw - tx);
       const unsigned char *t = tilerow + tx, *m = mask + i;

@@ -15,16 +15,15 @@ void putfont(int x1, int y1, uint8_t picnum, uint8_t colour, int8_t mode) {
   const int w = picwidth_unsigned(glyph), h = picheight_unsigned(glyph);
   // A signed remainder: 7 draws as 0, 9 as 2, and a negative mode draws nothing.
   const int m = mode % 7;
-  const int left = std::max<int>(x1, 0), right = std::min(x1 + w - 1, screen_width - 1);
-  const int top = std::max<int>(y1, 0), bottom = std::min(y1 + h - 1, screen_height - 1);
-  if (left > right || top > bottom) return;
-  const int n = right - left + 1;
+  const cliprect c = onscreen(x1, y1, w, h);
+  if (offscreen(c)) return;
+  const int n = c.right - c.left + 1;
   // Captured by value: a store through a byte pointer could alias anything captured by reference, and
   // the loops would then reload it for every pixel.
   for_mode(m, [=]<int M>() {
-    const unsigned char *s = glyph + 2 + (top - y1) * w + (left - x1);
-    unsigned char *d = vmem + top * screen_width + left;
-    for (int y = top; y <= bottom; ++y, s += w, d += screen_width) {
+    const unsigned char *s = glyph + 2 + (c.top - y1) * w + (c.left - x1);
+    unsigned char *d = vmem + c.top * screen_width + c.left;
+    for (int y = c.top; y <= c.bottom; ++y, s += w, d += screen_width) {
       for (int i = 0; i < n; ++i) {
         // The glyph's bit as a byte mask, so that the row runs without a branch per pixel.
         const auto ink = static_cast<unsigned char>(-(s[i] != 0));

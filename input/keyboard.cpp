@@ -11,6 +11,10 @@ int getch() {
   return kbd_read();
 }
 
+void clearkeys() {
+  while (kbhit()) getch();
+}
+
 void set_keyboard_rate(uint8_t rate, uint8_t delay) {
   kbd_settypematic(rate % 32, delay % 4);
 }

@@ -7,6 +7,8 @@
 int kbhit();
 // The next key code, waiting for one; an extended key gives 0 and then its scan code.
 int getch();
+// Throws away every key code waiting, so that keys typed before a screen cannot answer it.
+void clearkeys();
 
 void set_keyboard_rate(uint8_t rate, uint8_t delay);
 // A key, re-reading the keyboard when none waits (a held key repeats at once); 0 when there is none.

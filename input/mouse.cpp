@@ -28,6 +28,11 @@ int8_t buttonpressed() {
   return static_cast<int8_t>(buttons);
 }
 
+void waitnobutton() {
+  while (buttonpressed() != 0) {
+  }
+}
+
 int16_t mousex() {
   int16_t x, y, buttons;
   mouse_status(&x, &y, &buttons);

@@ -16,6 +16,8 @@ int8_t turnoffmouse();
 void readmousediff();
 // Button bits: 1 left, 2 right, 4 middle.
 int8_t buttonpressed();
+// Waits until every button is up, so that the click that chose a screen does not act on it too.
+void waitnobutton();
 int16_t mousex();
 int16_t mousey();
 void setmousepos(int16_t x, int16_t y);

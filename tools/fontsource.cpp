@@ -12,11 +12,9 @@ bool parse_font(const std::string &file, const std::string &text, fontsource &f,
   std::vector<std::string> lines = split_lines(text);
   int listed[256] = {};
   bool have_font = false;
-  for (size_t i = 0; i < lines.size(); i++) {
-    const std::string &l = lines[i];
+  std::vector<std::string> w;
+  for (size_t i = 0; next_words(lines, i, w); i++) {
     int ln = static_cast<int>(i + 1);
-    if (blank(l) || comment(l)) continue;
-    std::vector<std::string> w = words(l);
     if (w[0] == "font") {
       long fw = 0, fh = 0;
       if (have_font) {

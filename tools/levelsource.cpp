@@ -75,11 +75,10 @@ bool parse_levels(const std::string &file, const std::string &text, std::vector<
   std::vector<std::string> lines = split_lines(text);
   levelrec *lev = nullptr;
   int lastrow = -1;
-  for (size_t i = 0; i < lines.size(); i++) {
+  std::vector<std::string> w;
+  for (size_t i = 0; next_words(lines, i, w); i++) {
     const std::string &l = lines[i];
     int ln = static_cast<int>(i + 1);
-    if (blank(l) || comment(l)) continue;
-    std::vector<std::string> w = words(l);
     if (w[0] == "level") {
       levels.push_back({});
       lev = &levels.back();

@@ -37,11 +37,10 @@ bool parse_picture(const std::string &file, const std::string &text, std::vector
 
   size_t i = 0;
   bool have_pixels = false;
-  for (; i < lines.size(); i++) {
+  std::vector<std::string> w;
+  for (; next_words(lines, i, w); i++) {
     const std::string &l = lines[i];
     int ln = static_cast<int>(i + 1);
-    if (blank(l) || comment(l)) continue;
-    std::vector<std::string> w = words(l);
     if (w[0] == "pixels") {
       if (w.size() > 1) error(d, file, ln, "nothing may follow \"pixels\" on its line");
       have_pixels = true;

@@ -57,6 +57,15 @@ std::vector<std::string> words(const std::string &s) {
   return out;
 }
 
+bool next_words(const std::vector<std::string> &lines, size_t &i, std::vector<std::string> &w) {
+  for (; i < lines.size(); i++)
+    if (!blank(lines[i]) && !comment(lines[i])) {
+      w = words(lines[i]);
+      return true;
+    }
+  return false;
+}
+
 bool number(const std::string &s, long &value) {
   if (s.empty()) return false;
   errno = 0;

@@ -15,6 +15,9 @@ bool blank(const std::string &s);
 bool comment(const std::string &s);
 // The words of a line up to a '#' that starts a word (a trailing comment).
 std::vector<std::string> words(const std::string &s);
+// Moves i on to the first line from i that is neither blank nor a comment and gives its words; false,
+// with i at the end, when no such line is left. The readers' loops step through a source with it.
+bool next_words(const std::vector<std::string> &lines, size_t &i, std::vector<std::string> &w);
 // A whole decimal (or 0x hexadecimal) number, or false.
 bool number(const std::string &s, long &value);
 // "file:line: what"; line 0 leaves the line out.

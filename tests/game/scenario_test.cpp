@@ -61,17 +61,9 @@ struct script {
 // The menu is up well before this tick (the opening animation is shorter); Enter chooses the game.
 constexpr int play = 100;
 
-// A table of ten scores no game here reaches, so the high-score check shows nothing.
-std::string full_table() {
-  std::string t;
-  for (int i = 0; i < 10; i++) t += "Best\r\n1000000\r\n";
-  return t;
-}
-
+// The number `name` in the state the script wrote at `tick` (as s<tick>.txt).
 int value(const run_result &r, int tick, const char *name) {
-  std::string v = state_value(read_text(r.dir + "/s" + std::to_string(tick) + ".txt"), name);
-  EXPECT_FALSE(v.empty()) << name << " at tick " << tick;
-  return v.empty() ? -9999 : std::stoi(v);
+  return state_number(r, "s" + std::to_string(tick) + ".txt", name);
 }
 std::string line_of(const run_result &r, int tick, const std::string &prefix) {
   std::string s = read_text(r.dir + "/s" + std::to_string(tick) + ".txt");
@@ -133,7 +125,7 @@ TEST(game_scenario, a_launched_ball_falls_past_the_pad_and_costs_a_life) {
       .at(play + 120, "shot life2.png")
       .at(play + 130, "quit");
   std::string data = data_with({corner});
-  run_result r = run_script(s.text(), {.hscr = full_table(), .cwd_data = data});
+  run_result r = run_script(s.text(), {.hscr = full_score_table(), .cwd_data = data});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(value(r, play + 5, "attatched"), 1);
   EXPECT_EQ(line_of(r, play + 5, "ball 0"), "ball 0 x 108 y 169 xi 0 yi 0 stuck 0 stuckx 0 stucky 0 type 0");
@@ -167,7 +159,7 @@ TEST(game_scenario, a_button_held_from_the_menu_holds_the_first_level_back) {
   script s;
   s.at(play, "key enter").at(play, "press left").at(play + 40, "release left");
   s.states(play + 30, play + 30).states(play + 50, play + 50).at(play + 51, "quit");
-  run_result r = run_script(s.text(), {.hscr = full_table(), .cwd_data = data_with({corner})});
+  run_result r = run_script(s.text(), {.hscr = full_score_table(), .cwd_data = data_with({corner})});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(value(r, play + 30, "lives"), 3); // the game has begun and waits
   EXPECT_EQ(value(r, play + 30, "numbricks"), 0);
@@ -187,7 +179,8 @@ TEST(game_scenario, a_run_of_bricks_scores_one_more_for_each) {
   script s;
   s.at(play, "key enter").at(play + 10, "press left").at(play + 12, "release left");
   s.states(play + 10, play + 110).at(play + 111, "quit");
-  run_result r = run_script(s.text(), {.hscr = full_table(), .cwd_data = data_with({level(255, bricks)})});
+  run_result r =
+      run_script(s.text(), {.hscr = full_score_table(), .cwd_data = data_with({level(255, bricks)})});
   ASSERT_EQ(r.status, 0) << r.err;
   std::vector<std::pair<int, int>> seen; // (bricks standing, score), as they change
   for (int t = play + 10; t <= play + 110; t++) {
@@ -202,7 +195,7 @@ TEST(game_scenario, the_ball_speeds_up_every_300_frames_of_a_life) {
   // The ball waits on the pad the whole time: frames still count, the stall rule does not.
   script s;
   s.at(play, "key enter").states(play + 280, play + 340).at(play + 341, "quit");
-  run_result r = run_script(s.text(), {.hscr = full_table(), .cwd_data = data_with({corner})});
+  run_result r = run_script(s.text(), {.hscr = full_score_table(), .cwd_data = data_with({corner})});
   ASSERT_EQ(r.status, 0) << r.err;
   int wrapped = 0;
   for (int t = play + 281; t <= play + 340; t++) {
@@ -222,7 +215,7 @@ TEST(game_scenario, a_ball_the_pad_sends_back_into_the_wall_leaves_the_frame_who
   s.at(play, "key enter").at(play + 10, "press left").at(play + 12, "release left");
   s.at(play + 13, "move -500 0").at(play + 153, "move 72 0").at(play + 225, "move 63 0");
   s.states(play + 229, play + 229).at(play + 230, "shot gone.png").at(play + 231, "quit");
-  run_result r = run_script(s.text(), {.hscr = full_table(), .cwd_data = data_with({corner})});
+  run_result r = run_script(s.text(), {.hscr = full_score_table(), .cwd_data = data_with({corner})});
   ASSERT_EQ(r.status, 0) << r.err;
   // In the rings: the picture reaches x 190.
   EXPECT_EQ(line_of(r, play + 229, "ball 0").substr(0, 18), "ball 0 x 188 y 168");
@@ -240,7 +233,7 @@ TEST(game_scenario, tab_through_every_level_wins_without_the_continue_prompt) {
   s.states(play + 25, play + 25).states(play + 60, play + 60);
   s.at(play + 100, "key esc"); // the menu's Exit; a continue prompt would ignore it
   run_result r = run_script(s.text(), {.args = {"--max-ticks", "3000"},
-                                       .hscr = full_table(),
+                                       .hscr = full_score_table(),
                                        .cwd_data = data_with({corner, corner, corner})});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(value(r, play + 25, "current_level"), 1);
@@ -257,7 +250,7 @@ TEST(game_scenario, tab_through_the_shipped_levels) {
   s.at(play, "key enter");
   for (int k = 0; k < n; k++) s.at(play + 10 + 3 * k, "key tab");
   s.states(play + 20 + 3 * n, play + 20 + 3 * n).at(play + 21 + 3 * n, "quit");
-  run_result r = run_script(s.text(), {.hscr = full_table(), .cwd_data = TIPTOO_DATA_DIR});
+  run_result r = run_script(s.text(), {.hscr = full_score_table(), .cwd_data = TIPTOO_DATA_DIR});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(value(r, play + 20 + 3 * n, "current_level"), n);
   EXPECT_EQ(value(r, play + 20 + 3 * n, "lives"), 3);
@@ -269,7 +262,7 @@ TEST(game_scenario, levels_with_nothing_to_break_are_passed_at_once) {
   script s;
   s.at(play, "key enter").states(play + 10, play + 10).at(play + 11, "quit");
   run_result r =
-      run_script(s.text(), {.hscr = full_table(),
+      run_script(s.text(), {.hscr = full_score_table(),
                             .cwd_data = data_with({level(9, {{0, 0, 6}, {4, 2, 6}}), level(9, {}), corner})});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(value(r, play + 10, "current_level"), 2);
@@ -282,7 +275,7 @@ TEST(game_scenario, a_level_file_of_no_levels_plays_none_and_asks_nothing) {
   script s;
   s.at(play, "key enter").states(play + 30, play + 30).at(play + 40, "key esc");
   run_result r = run_script(
-      s.text(), {.args = {"--max-ticks", "3000"}, .hscr = full_table(), .cwd_data = data_with({})});
+      s.text(), {.args = {"--max-ticks", "3000"}, .hscr = full_score_table(), .cwd_data = data_with({})});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(value(r, play + 30, "current_level"), 0);
   EXPECT_EQ(value(r, play + 30, "lives"), 3);
@@ -302,7 +295,7 @@ TEST(game_scenario, losing_every_life_offers_to_continue_at_that_level) {
   s.at(play + 150, "key esc");
   run_result r = run_script(
       s.text(),
-      {.args = {"--max-ticks", "3000"}, .hscr = full_table(), .cwd_data = data_with({corner, corner})});
+      {.args = {"--max-ticks", "3000"}, .hscr = full_score_table(), .cwd_data = data_with({corner, corner})});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(value(r, play + 40, "lives"), 0);
   EXPECT_EQ(value(r, play + 40, "current_level"), 1);
@@ -335,7 +328,7 @@ TEST(game_scenario, pause_freezes_play_until_a_key) {
   s.states(play + 20, play + 20).states(play + 40, play + 40);
   s.at(play + 50, "key \"x\"");
   s.states(play + 55, play + 55).at(play + 56, "quit");
-  run_result r = run_script(s.text(), {.hscr = full_table(), .cwd_data = data_with({corner})});
+  run_result r = run_script(s.text(), {.hscr = full_score_table(), .cwd_data = data_with({corner})});
   ASSERT_EQ(r.status, 0) << r.err;
   std::string paused = line_of(r, play + 20, "ball 0");
   EXPECT_EQ(paused, line_of(r, play + 40, "ball 0"));
@@ -351,7 +344,7 @@ struct level_screen : ::testing::Test {
     script s;
     s.at(play, "key enter").at(play + 10, "shot level.png").at(play + 11, "quit");
     std::string data = data_with({level(255, {{0, 0, 0}, {18, 10, 7}})});
-    run_result r = run_script(s.text(), {.hscr = full_table(), .cwd_data = data});
+    run_result r = run_script(s.text(), {.hscr = full_score_table(), .cwd_data = data});
     ASSERT_EQ(r.status, 0) << r.err;
     std::string why;
     ASSERT_TRUE(read_png(r.dir + "/level.png", shot, why)) << why;

@@ -22,13 +22,6 @@ const char *const idle_keys =
     "255 up down left right home end pgup pgdn ins del f1 f5 f10 alt-a alt-x alt-1 "
     "0 0 0 255 backspace";
 
-// A table of ten scores no game here reaches, so that no name box comes up after a game.
-std::string full_table() {
-  std::string t;
-  for (int i = 0; i < 10; i++) t += "Best\r\n1000000\r\n";
-  return t;
-}
-
 std::string line(int tick, const std::string &event) {
   return std::to_string(tick) + " " + event + "\n";
 }
@@ -40,21 +33,15 @@ void clean(const run_result &r) {
   EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;
 }
 
-int value(const run_result &r, const char *file, const char *name) {
-  std::string v = state_value(read_text(r.dir + "/" + file), name);
-  EXPECT_FALSE(v.empty()) << name << " in " << file;
-  return v.empty() ? -9999 : std::stoi(v);
-}
-
 // The state at the end of a flood: every count within its array.
 void sane(const run_result &r, const char *file) {
-  EXPECT_GE(value(r, file, "numballs"), 0);
-  EXPECT_LE(value(r, file, "numballs"), 9);
-  EXPECT_LE(value(r, file, "numshots"), 14);
-  EXPECT_LE(value(r, file, "numbricks"), 200);
-  EXPECT_LE(value(r, file, "breakables"), value(r, file, "numbricks"));
-  EXPECT_GE(value(r, file, "padx"), 29);
-  EXPECT_LE(value(r, file, "padx") + value(r, file, "xpadsize"), 189);
+  EXPECT_GE(state_number(r, file, "numballs"), 0);
+  EXPECT_LE(state_number(r, file, "numballs"), 9);
+  EXPECT_LE(state_number(r, file, "numshots"), 14);
+  EXPECT_LE(state_number(r, file, "numbricks"), 200);
+  EXPECT_LE(state_number(r, file, "breakables"), state_number(r, file, "numbricks"));
+  EXPECT_GE(state_number(r, file, "padx"), 29);
+  EXPECT_LE(state_number(r, file, "padx") + state_number(r, file, "xpadsize"), 189);
 }
 
 // The end of a run whatever screen it is on: out of a game, past a continue prompt, out of the menu.
@@ -82,13 +69,13 @@ TEST(hardening_flood, keys_and_motion_during_play_and_a_pause) {
     if (t % 10 == 0) s += line(t, "move -32768 0") + line(t, "move -32768 0") + line(t, "move -32768 0");
   }
   s += line(play + 3030, "state end.txt") + leave(play + 3040);
-  run_result r =
-      run_script(s, {.args = {"--max-ticks", "10000"}, .hscr = full_table(), .cwd_data = TIPTOO_DATA_DIR});
+  run_result r = run_script(
+      s, {.args = {"--max-ticks", "10000"}, .hscr = full_score_table(), .cwd_data = TIPTOO_DATA_DIR});
   clean(r);
   sane(r, "end.txt");
-  EXPECT_EQ(value(r, "end.txt", "quitting"), 0);
-  EXPECT_GT(value(r, "end.txt", "lives"), 0);
-  EXPECT_EQ(value(r, "end.txt", "current_level"), 0);
+  EXPECT_EQ(state_number(r, "end.txt", "quitting"), 0);
+  EXPECT_GT(state_number(r, "end.txt", "lives"), 0);
+  EXPECT_EQ(state_number(r, "end.txt", "current_level"), 0);
 }
 
 // The name box under a flood: printable keys, control codes and high codes, backspaces, then Enter.
@@ -148,7 +135,7 @@ TEST(hardening_flood, the_largest_motion_and_every_button_on_the_menu) {
   s += line(play + 260, "release left") + line(play + 260, "release right") +
        line(play + 260, "release middle");
   s += line(play + 300, "key esc") + line(play + 360, "key esc") + line(play + 420, "quit");
-  run_result r =
-      run_script(s, {.args = {"--max-ticks", "10000"}, .hscr = full_table(), .cwd_data = TIPTOO_DATA_DIR});
+  run_result r = run_script(
+      s, {.args = {"--max-ticks", "10000"}, .hscr = full_score_table(), .cwd_data = TIPTOO_DATA_DIR});
   clean(r);
 }

@@ -1,6 +1,8 @@
 // Test support: the headless runner driven from tests, and a reader for its PNG shots.
 #include "tests/support/runner.h"
 
+#include <gtest/gtest.h>
+
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
@@ -54,6 +56,18 @@ std::string state_value(const std::string &state, const std::string &name) {
   while (std::getline(in, line))
     if (line.compare(0, name.size() + 1, name + " ") == 0) return line.substr(name.size() + 1);
   return "";
+}
+
+int state_number(const run_result &r, const std::string &file, const std::string &name) {
+  std::string v = state_value(read_text(r.dir + "/" + file), name);
+  EXPECT_FALSE(v.empty()) << name << " in " << file;
+  return v.empty() ? -9999 : std::stoi(v);
+}
+
+std::string full_score_table() {
+  std::string t;
+  for (int i = 0; i < 10; i++) t += "Best\r\n1000000\r\n";
+  return t;
 }
 
 static void write_text(const std::string &path, const std::string &text) {

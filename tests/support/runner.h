@@ -40,6 +40,11 @@ bool read_png(const std::string &path, png_image &image, std::string &why);
 std::string read_text(const std::string &path);
 // The value of the "name value" line of a state file, or "" when there is none.
 std::string state_value(const std::string &state, const std::string &name);
+// The number of the "name value" line of the state file `file` the run left; a missing line fails the
+// test and gives -9999.
+int state_number(const run_result &r, const std::string &file, const std::string &name);
+// A table of ten scores no game in the tests reaches, so that no name box comes up after a game.
+std::string full_score_table();
 
 // A fresh empty folder under the system's temporary folder.
 std::string make_temp_dir();
