@@ -119,7 +119,7 @@ TEST_F(highscore_screen, a_table_that_cannot_be_read_is_shown_but_never_saved_ov
   for (const std::string &target : links) {
     std::filesystem::remove(folder.file("hscr.dat"));
     std::filesystem::create_symlink(target, folder.file("hscr.dat"));
-      schedule("1 key \"Zed\" enter\n6 snap table\n8 key space", folder.path);
+    schedule("1 key \"Zed\" enter\n6 snap table\n8 key space", folder.path);
     testing::internal::CaptureStderr();
     test_high_scores(42);
     std::string err = testing::internal::GetCapturedStderr();

@@ -16,7 +16,7 @@
 
 namespace {
 
-struct menu_test : ::testing::Test {
+struct menu : ::testing::Test {
   fe_folder folder;
   void SetUp() override {
     folder.all_data();
@@ -31,7 +31,7 @@ struct menu_test : ::testing::Test {
   }
 };
 
-TEST_F(menu_test, every_key_of_the_table_and_no_other) {
+TEST_F(menu, every_key_of_the_table_and_no_other) {
   const struct {
     const char *keys;
     int option;
@@ -49,7 +49,7 @@ TEST_F(menu_test, every_key_of_the_table_and_no_other) {
   EXPECT_EQ(menu_option_for_key(0), -1);
 }
 
-TEST_F(menu_test, an_extended_key_chooses_nothing_and_leaves_no_code_behind) {
+TEST_F(menu, an_extended_key_chooses_nothing_and_leaves_no_code_behind) {
   // Cursor up is 0 then 72, and 72 is the code of "H".
   const struct {
     unsigned char code, scan;
@@ -67,7 +67,7 @@ TEST_F(menu_test, an_extended_key_chooses_nothing_and_leaves_no_code_behind) {
   EXPECT_EQ(kbhit(), 0);
 }
 
-TEST_F(menu_test, the_panels_take_clicks_on_their_border_pixels_and_not_in_the_gaps) {
+TEST_F(menu, the_panels_take_clicks_on_their_border_pixels_and_not_in_the_gaps) {
   menulayout l = menu_layout();
   EXPECT_EQ(l.menux, 83);
   EXPECT_EQ(l.xoptionsize, 154);
@@ -112,7 +112,7 @@ TEST(menu_balls, bounce_before_they_reach_an_edge) {
   EXPECT_GT(bounces, 500);
 }
 
-TEST_F(menu_test, chosen_by_key) {
+TEST_F(menu, chosen_by_key) {
   EXPECT_EQ(run("0 key up\n3 key down left right f1\n6 key esc"), 4);
   EXPECT_EQ(run("2 key \"?\""), 3);
   EXPECT_EQ(run("1 key enter"), 0);
@@ -122,7 +122,7 @@ TEST_F(menu_test, chosen_by_key) {
   for (unsigned char b : vga_memory) ASSERT_EQ(b, 0);
 }
 
-TEST_F(menu_test, chosen_by_mouse) {
+TEST_F(menu, chosen_by_mouse) {
   // Held down outside every panel, then moved onto "High Scores" with the button still down.
   EXPECT_EQ(run("0 moveto 30 190\n2 press left\n6 moveto 150 100\n9 release left\n12 key esc"), 1);
   // A click in the gap between two panels, then one on the last row of "Credits".
@@ -163,7 +163,7 @@ void check_frame(const frame &f, const std::string &name) {
   EXPECT_GT(balls, 0) << name;
 }
 
-TEST_F(menu_test, balls_and_pointer_never_leave_a_trace) {
+TEST_F(menu, balls_and_pointer_never_leave_a_trace) {
   std::string script;
   // The pointer sweeps over the panels and the balls, and rests now and then.
   for (int i = 0; i < 60; i++) {
@@ -187,7 +187,7 @@ TEST_F(menu_test, balls_and_pointer_never_leave_a_trace) {
   EXPECT_EQ(pixel(f, 84, 69), 20);
 }
 
-TEST_F(menu_test, the_balls_start_from_the_generators_numbers_in_their_order) {
+TEST_F(menu, the_balls_start_from_the_generators_numbers_in_their_order) {
   // Ball 0 from the first six numbers: x, y, x speed, its sign, y speed, its sign; then one frame of
   // gravity and motion before it is first drawn.
   srnd(1);
@@ -218,7 +218,7 @@ TEST_F(menu_test, the_balls_start_from_the_generators_numbers_in_their_order) {
   EXPECT_EQ(pixel(f, bx + 4, by + 3), 40 + 7 % 3) << bx << "," << by;
 }
 
-TEST_F(menu_test, a_damaged_picture_is_named_with_what_is_wrong_and_drawn_within_its_buffer) {
+TEST_F(menu, a_damaged_picture_is_named_with_what_is_wrong_and_drawn_within_its_buffer) {
   bytes cut = fixture_pic(5, 5, 40);
   cut.resize(2 + 12);
   folder.write("cut.pic", cut);

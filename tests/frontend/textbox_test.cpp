@@ -12,7 +12,7 @@
 
 namespace {
 
-struct textbox_test : ::testing::Test {
+struct textbox : ::testing::Test {
   fe_folder folder;
   void SetUp() override {
     folder.all_data();
@@ -29,7 +29,7 @@ struct textbox_test : ::testing::Test {
   }
 };
 
-TEST_F(textbox_test, keys_and_limits) {
+TEST_F(textbox, keys_and_limits) {
   struct typing {
     const char *what;
     const char *script;
@@ -58,13 +58,13 @@ TEST_F(textbox_test, keys_and_limits) {
   }
 }
 
-TEST_F(textbox_test, keys_pressed_before_the_box_never_reach_it) {
+TEST_F(textbox, keys_pressed_before_the_box_never_reach_it) {
   pc_host_keystroke('Z', 0x2c);
   pc_host_keystroke(13, 0x1c);
   EXPECT_EQ(answer("0 key \"ok\"\n1 key enter"), "ok");
 }
 
-TEST_F(textbox_test, the_box_spans_57_to_259_and_76_to_132_for_11_by_12_cells) {
+TEST_F(textbox, the_box_spans_57_to_259_and_76_to_132_for_11_by_12_cells) {
   for (unsigned char &b : vga_memory) b = 9;
   answer("0 key enter");
   frame f = screen_now();
@@ -84,7 +84,7 @@ TEST_F(textbox_test, the_box_spans_57_to_259_and_76_to_132_for_11_by_12_cells) {
   EXPECT_EQ(pixel(f, 100, 133), 9);
 }
 
-TEST_F(textbox_test, eighteen_characters_fill_the_prompts_width_and_backspace_blanks_the_cell) {
+TEST_F(textbox, eighteen_characters_fill_the_prompts_width_and_backspace_blanks_the_cell) {
   answer("0 key \"WWWWWWWWW\"\n1 key \"WWWWWWWWW\"\n2 key enter");
   frame typed = screen_now();
   // The prompt at x 61 to 258; the typed line under it at y 97 starts at x 61 and ends at x 258.

@@ -83,7 +83,7 @@ TEST(breakable, every_type) {
   for (int t = 0; t < 10; t++) EXPECT_EQ(breakable(t), want[t]) << t;
 }
 
-using balls = game_test;
+using balls = game_fixture;
 
 TEST_F(balls, a_broken_brick_is_erased_removed_and_scored) {
   addbrick(93, 50, 1);

@@ -9,7 +9,7 @@
 namespace {
 
 // A scratch folder holding a sound copy of every file the program reads: tiny pictures and fonts.
-struct datafiles : ::testing::Test {
+struct data_check : ::testing::Test {
   scratch_folder dir;
   std::vector<std::string> pictures = {"pointer.pic", "letter1.pic", "letter2.pic",  "letter3.pic",
                                        "letter4.pic", "letter5.pic", "letter6.pic",  "left.pic",
@@ -39,11 +39,11 @@ struct datafiles : ::testing::Test {
   }
 };
 
-TEST_F(datafiles, sound_files_pass) {
+TEST_F(data_check, sound_files_pass) {
   EXPECT_EQ(fault(), "");
 }
 
-TEST_F(datafiles, a_missing_file_is_named_with_the_folder) {
+TEST_F(data_check, a_missing_file_is_named_with_the_folder) {
   for (const char *name :
        {"LEVELS.DAT", "ball4.pic", "letter6.pic", "underhlp.pic", "BACKG2.PIC", "SCRIB.BLF"}) {
     reset();
@@ -52,7 +52,7 @@ TEST_F(datafiles, a_missing_file_is_named_with_the_folder) {
   }
 }
 
-TEST_F(datafiles, a_picture_must_fit_its_slot_and_be_whole) {
+TEST_F(data_check, a_picture_must_fit_its_slot_and_be_whole) {
   const struct {
     const char *name;
     bytes file;
@@ -78,14 +78,14 @@ TEST_F(datafiles, a_picture_must_fit_its_slot_and_be_whole) {
   }
 }
 
-TEST_F(datafiles, the_level_file_is_checked_whole_and_its_backgrounds_too) {
+TEST_F(data_check, the_level_file_is_checked_whole_and_its_backgrounds_too) {
   dir.write("LEVELS.DAT", {2, 0, 1, 1, 0});
   EXPECT_EQ(fault(), in("LEVELS.DAT", "level 1 at byte 4: capsule chance 0 (must be 1 to 255)"));
   dir.write("LEVELS.DAT", {3, 0, 1, 0, 1, 0, 1});
   EXPECT_EQ(fault(), in("BACKG3.PIC", "missing or unreadable"));
 }
 
-TEST_F(datafiles, a_font_shorter_than_its_glyphs_is_refused) {
+TEST_F(data_check, a_font_shorter_than_its_glyphs_is_refused) {
   font("6X6.BLF", 6, 6);
   EXPECT_EQ(fault(), "");
   font("6X6.BLF", 48, 48); // a big font is read whole, however long it is

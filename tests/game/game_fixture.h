@@ -47,7 +47,7 @@ inline bytes makepic(int w, int h, unsigned char colour) {
 
 // The game state of a life in play: 5 x 5 balls, 16 x 6 bricks, a pad 40 wide at (100, 173) (pad
 // pictures 20 x 6), one flying ball, no bricks, a 1 x 1 black background.
-struct game_test : ::testing::Test {
+struct game_fixture : ::testing::Test {
   unsigned char blocks[18][blockpicsize] = {};
   void SetUp() override {
     std::memset(vga_memory, 0, sizeof vga_memory);

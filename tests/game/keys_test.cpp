@@ -11,9 +11,9 @@
 #include "sprites_fixture.h"
 #include "tests/frontend/frontend_fixture.h"
 
-struct keys_test : sprites_test {
+struct play_keys : sprites_fixture {
   void SetUp() override {
-    sprites_test::SetUp();
+    sprites_fixture::SetUp();
     lives = 3;
     breakables = 10;
   }
@@ -34,7 +34,7 @@ struct keys_test : sprites_test {
   }
 };
 
-TEST_F(keys_test, each_key_sets_its_flags_and_reads_one_key_only) {
+TEST_F(play_keys, each_key_sets_its_flags_and_reads_one_key_only) {
   const struct {
     std::vector<int> keys;
     int dead, lives, quitting, breakables;
@@ -62,7 +62,7 @@ TEST_F(keys_test, each_key_sets_its_flags_and_reads_one_key_only) {
   }
 }
 
-TEST_F(keys_test, pause_throws_away_the_key_that_ends_it_and_all_behind_it) {
+TEST_F(play_keys, pause_throws_away_the_key_that_ends_it_and_all_behind_it) {
   for (int pause : {' ', 'P', 'p'}) {
     SetUp();
     type({pause, 27, 9, 0, 72, 'k'});
@@ -89,7 +89,7 @@ TEST(continue_path, slides_in_rests_and_slides_out_in_steps_of_20) {
   EXPECT_EQ(continue_path(6).rest, 100); // 160 - 3 x 15 = 115
 }
 
-struct continue_test : keys_test {
+struct continue_prompt : play_keys {
   unsigned char before[64000];
   // A screen with no two neighbours alike, so any pixel left changed shows.
   void paint() {
@@ -99,7 +99,7 @@ struct continue_test : keys_test {
   bool unchanged() const { return std::memcmp(before, vga_memory, sizeof before) == 0; }
 };
 
-TEST_F(continue_test, answers_y_or_n_and_ignores_every_other_key) {
+TEST_F(continue_prompt, answers_y_or_n_and_ignores_every_other_key) {
   const struct {
     std::vector<int> keys;
     int answer;
@@ -121,7 +121,7 @@ TEST_F(continue_test, answers_y_or_n_and_ignores_every_other_key) {
   }
 }
 
-TEST_F(continue_test, any_font_leaves_the_screen_as_it_was) {
+TEST_F(continue_prompt, any_font_leaves_the_screen_as_it_was) {
   // 16 x 16 cells need 5,105 bytes under the box; 20 x 12 cells make a box too wide to save.
   const int sizes[][2] = {{16, 16}, {20, 12}, {6, 6}, {0, 0}};
   for (const auto &s : sizes) {
@@ -133,7 +133,7 @@ TEST_F(continue_test, any_font_leaves_the_screen_as_it_was) {
   }
 }
 
-TEST_F(continue_test, the_box_rests_at_80_covering_78_93_to_245_109) {
+TEST_F(continue_prompt, the_box_rests_at_80_covering_78_93_to_245_109) {
   // The screen as it stands while the prompt waits for its answer, with 11 x 12 cells of solid ink.
   paint();
   schedule("2 snap rest\n3 key \"n\"", make_temp_dir());

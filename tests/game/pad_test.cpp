@@ -7,9 +7,9 @@
 
 namespace {
 
-struct pads : game_test {
+struct pads : game_fixture {
   void SetUp() override {
-    game_test::SetUp();
+    game_fixture::SetUp();
     setpic(pad[0], makepic(20, 4, 7));
     setpic(backg, makepic(1, 1, 3));
     xpadsize = 20;

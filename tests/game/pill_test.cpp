@@ -58,9 +58,9 @@ TEST(randpilltype, rare_types_only_when_the_first_draw_is_a_multiple_of_40) {
   EXPECT_GE(rare, 5);
 }
 
-struct splitballs_test : sprites_test {};
+struct ball_split : sprites_fixture {};
 
-TEST_F(splitballs_test, worked_example_turns_by_the_slot_number) {
+TEST_F(ball_split, worked_example_turns_by_the_slot_number) {
   ball[0] = {60, 90, 3, -4, 0, 11, 22, 5};
   ball[1].stuckx = 33; // the new balls' magnet fields are left alone
   splitballs();
@@ -95,7 +95,7 @@ TEST_F(splitballs_test, worked_example_turns_by_the_slot_number) {
   EXPECT_EQ(ball[0].yi, -4);
 }
 
-TEST_F(splitballs_test, refused_from_seven_balls_and_fills_at_most_eight) {
+TEST_F(ball_split, refused_from_seven_balls_and_fills_at_most_eight) {
   for (int n : {7, 8}) {
     numballs = static_cast<int8_t>(n);
     ball[8] = {1, 2, 3, 4, 5, 6, 7, 0};
@@ -115,7 +115,7 @@ TEST_F(splitballs_test, refused_from_seven_balls_and_fills_at_most_eight) {
   EXPECT_EQ(numballs, 0);
 }
 
-struct pill_test : sprites_test {
+struct pills : sprites_fixture {
   // A capsule of `type` one step above the pad's bottom row, at pillx = x.
   void fall(int type, int x) {
     pilltype = static_cast<int8_t>(type);
@@ -125,7 +125,7 @@ struct pill_test : sprites_test {
   }
 };
 
-TEST_F(pill_test, falls_two_pixels_a_frame_and_repairs_the_bricks_it_crossed) {
+TEST_F(pills, falls_two_pixels_a_frame_and_repairs_the_bricks_it_crossed) {
   numbricks = 1;
   brick[0] = {90, 52, 0};
   fall(1, 94);
@@ -151,7 +151,7 @@ TEST_F(pill_test, falls_two_pixels_a_frame_and_repairs_the_bricks_it_crossed) {
   EXPECT_TRUE(all(100, 178 - ch, 111, 177, pillcolour(3)));
 }
 
-TEST_F(pill_test, caught_when_the_spans_overlap_or_touch) {
+TEST_F(pills, caught_when_the_spans_overlap_or_touch) {
   // Pad at 100, 20 wide; capsule 12 wide.
   const struct {
     int pillx;
@@ -173,7 +173,7 @@ TEST_F(pill_test, caught_when_the_spans_overlap_or_touch) {
   }
 }
 
-TEST_F(pill_test, a_lost_capsule_changes_nothing_but_pilltype) {
+TEST_F(pills, a_lost_capsule_changes_nothing_but_pilltype) {
   fireball = 1;
   lives = 4;
   fall(-2, 20);
@@ -187,7 +187,7 @@ TEST_F(pill_test, a_lost_capsule_changes_nothing_but_pilltype) {
   EXPECT_TRUE(all(20, 177, 31, 178, 0));
 }
 
-TEST_F(pill_test, each_capsule_has_its_effect_and_score) {
+TEST_F(pills, each_capsule_has_its_effect_and_score) {
   struct outcome {
     uint32_t points;
     int numballs, fireball, stickyball, gotguns, padpic, widepad, xpadsize, ballspeed, breakables, lives;
@@ -255,7 +255,7 @@ TEST_F(pill_test, each_capsule_has_its_effect_and_score) {
   }
 }
 
-TEST_F(pill_test, guns_caught_again_keep_the_shots_in_the_air) {
+TEST_F(pills, guns_caught_again_keep_the_shots_in_the_air) {
   gotguns = 1;
   padpic = 1;
   numshots = 6;
@@ -273,7 +273,7 @@ TEST_F(pill_test, guns_caught_again_keep_the_shots_in_the_air) {
   EXPECT_TRUE(all(100, pady, 119, pady + ph - 1, guncolour));
 }
 
-TEST_F(pill_test, limits_of_slow_wide_and_extra_life) {
+TEST_F(pills, limits_of_slow_wide_and_extra_life) {
   const struct {
     int type, ballspeed, widepad, lives;
     int wantspeed, wantwide, wantlives;
@@ -303,7 +303,7 @@ TEST_F(pill_test, limits_of_slow_wide_and_extra_life) {
   }
 }
 
-TEST_F(pill_test, the_wider_pad_stays_inside_the_playfield) {
+TEST_F(pills, the_wider_pad_stays_inside_the_playfield) {
   padx = 189 - pw; // against the right wall
   fall(2, padx);
   handle_pill();
@@ -314,7 +314,7 @@ TEST_F(pill_test, the_wider_pad_stays_inside_the_playfield) {
   EXPECT_EQ(at(189, pady), 0);
 }
 
-TEST_F(pill_test, extra_life_draws_its_pad_in_the_lives_row) {
+TEST_F(pills, extra_life_draws_its_pad_in_the_lives_row) {
   lives = 3;
   fall(-2, 100);
   handle_pill();

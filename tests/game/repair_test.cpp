@@ -21,7 +21,7 @@ namespace {
 
 using screen = std::vector<unsigned char>;
 
-struct repair_test : ::testing::Test {
+struct repair : ::testing::Test {
   std::string before;
   screen level; // the level's screen: background, frame, panel, no pad or bricks
 
@@ -84,7 +84,7 @@ struct repair_test : ::testing::Test {
 // The pads a capsule or a ball can sink into: plain, with guns, wide.
 const struct { int pic, wide; } pads[] = {{0, 0}, {1, 0}, {0, 2}};
 
-TEST_F(repair_test, a_caught_capsule_leaves_the_pad_whole_at_every_pad_position) {
+TEST_F(repair, a_caught_capsule_leaves_the_pad_whole_at_every_pad_position) {
   const int at = 100, cw = picwidth_signed(pill[0]);
   for (const auto &p : pads)
     for (int slot = 0; slot < 8; slot++)
@@ -108,7 +108,7 @@ TEST_F(repair_test, a_caught_capsule_leaves_the_pad_whole_at_every_pad_position)
       }
 }
 
-TEST_F(repair_test, a_ball_erased_from_the_pad_leaves_it_whole) {
+TEST_F(repair, a_ball_erased_from_the_pad_leaves_it_whole) {
   for (const auto &p : pads) {
     restore();
     pad_at(80, p.pic, p.wide);
@@ -124,7 +124,7 @@ TEST_F(repair_test, a_ball_erased_from_the_pad_leaves_it_whole) {
   }
 }
 
-TEST_F(repair_test, a_ball_erased_at_a_side_wall_leaves_the_frame_whole) {
+TEST_F(repair, a_ball_erased_at_a_side_wall_leaves_the_frame_whole) {
   pad_at(100, 0, 0);
   const screen want = now();
   // As far into the frame as a pad bounce beside a wall carries a ball (4 pixels), at every height.
@@ -136,7 +136,7 @@ TEST_F(repair_test, a_ball_erased_at_a_side_wall_leaves_the_frame_whole) {
     }
 }
 
-TEST_F(repair_test, a_ball_that_hits_one_brick_leaves_the_next_whole) {
+TEST_F(repair, a_ball_that_hits_one_brick_leaves_the_next_whole) {
   // A row of unbreakable bricks; a ball that hits one from below while it overlaps the next in the
   // row (after it in the array) bounces off the first and is erased from the second.
   for (int c = 0; c < 20; c += 2) {

@@ -5,9 +5,9 @@
 #include "game/state.h"
 #include "sprites_fixture.h"
 
-struct score_test : sprites_test {};
+struct scores : sprites_fixture {};
 
-TEST_F(score_test, a_life_each_time_a_multiple_of_5000_is_reached_or_passed) {
+TEST_F(scores, a_life_each_time_a_multiple_of_5000_is_reached_or_passed) {
   const struct {
     uint32_t before;
     int points, lives;
@@ -34,7 +34,7 @@ TEST_F(score_test, a_life_each_time_a_multiple_of_5000_is_reached_or_passed) {
   }
 }
 
-TEST_F(score_test, the_score_line_is_cleared_as_wide_as_the_old_score) {
+TEST_F(scores, the_score_line_is_cleared_as_wide_as_the_old_score) {
   // Score line for 11 x 12 cells: text at (228, 71), the panel's bottom row 83.
   for (int y = 60; y < 90; y++)
     for (int x = 220; x < 300; x++) vga_memory[y * 320 + x] = 99;
@@ -52,7 +52,7 @@ TEST_F(score_test, the_score_line_is_cleared_as_wide_as_the_old_score) {
   EXPECT_EQ(at(227, 75), 99);
 }
 
-TEST_F(score_test, drawscore_shows_the_score_on_the_score_line) {
+TEST_F(scores, drawscore_shows_the_score_on_the_score_line) {
   score = 0;
   drawscore();
   EXPECT_TRUE(all(228, 71, 238, 82, 15)); // "0", one cell

@@ -6,9 +6,9 @@
 #include "platform/host.h"
 #include "sprites_fixture.h"
 
-struct shots_test : sprites_test {
+struct shots : sprites_fixture {
   void SetUp() override {
-    sprites_test::SetUp();
+    sprites_fixture::SetUp();
     numbricks = 1;
     breakables = 1;
     brick[0] = {93, 50, 0};
@@ -16,7 +16,7 @@ struct shots_test : sprites_test {
   static void hold(bool down) { pc_host_mouse_button(0, down); }
 };
 
-TEST_F(shots_test, reaches_a_brick_one_column_either_side_and_one_row_below) {
+TEST_F(shots, reaches_a_brick_one_column_either_side_and_one_row_below) {
   // The shot's position after its 3-pixel step, against the brick at (93, 50), 16 x 6.
   const struct {
     int x, y;
@@ -42,7 +42,7 @@ TEST_F(shots_test, reaches_a_brick_one_column_either_side_and_one_row_below) {
   }
 }
 
-TEST_F(shots_test, tough_bricks_wear_down_and_unbreakable_ones_stop_shots) {
+TEST_F(shots, tough_bricks_wear_down_and_unbreakable_ones_stop_shots) {
   brick[0].type = 9;
   breakables = 1;
   const int types[] = {8, 7};
@@ -75,7 +75,7 @@ TEST_F(shots_test, tough_bricks_wear_down_and_unbreakable_ones_stop_shots) {
   EXPECT_EQ(score, 0u);
 }
 
-TEST_F(shots_test, a_broken_brick_is_erased_and_removed_in_order_without_a_capsule) {
+TEST_F(shots, a_broken_brick_is_erased_and_removed_in_order_without_a_capsule) {
   numbricks = 3;
   breakables = 3;
   brick[0] = {29, 30, 1};
@@ -98,7 +98,7 @@ TEST_F(shots_test, a_broken_brick_is_erased_and_removed_in_order_without_a_capsu
   EXPECT_TRUE(all(120, 40, 135, 45, brickcolour(7)));
 }
 
-TEST_F(shots_test, removal_keeps_the_order_and_moves_every_other_shot) {
+TEST_F(shots, removal_keeps_the_order_and_moves_every_other_shot) {
   numshots = 4;
   shot[0] = {40, 120};
   shot[1] = {100, 57}; // hits the brick
@@ -115,7 +115,7 @@ TEST_F(shots_test, removal_keeps_the_order_and_moves_every_other_shot) {
   EXPECT_TRUE(all(40, 122, 42, 122, tilecolour)); // its old place below, erased
 }
 
-TEST_F(shots_test, fires_a_pair_from_the_pad_ends_while_the_button_is_held) {
+TEST_F(shots, fires_a_pair_from_the_pad_ends_while_the_button_is_held) {
   gotguns = 1;
   padx = 80;
   xpadsize = 37;
@@ -147,7 +147,7 @@ TEST_F(shots_test, fires_a_pair_from_the_pad_ends_while_the_button_is_held) {
   EXPECT_EQ(numshots, 4);
 }
 
-TEST_F(shots_test, no_pair_without_guns_while_the_ball_waits_or_with_13_in_the_air) {
+TEST_F(shots, no_pair_without_guns_while_the_ball_waits_or_with_13_in_the_air) {
   const struct {
     int gotguns, attatched, inair, want;
   } cases[] = {

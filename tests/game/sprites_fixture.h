@@ -53,7 +53,7 @@ inline unsigned char pillcolour(int slot) {
   return static_cast<unsigned char>(70 + slot);
 }
 
-struct sprites_test : ::testing::Test {
+struct sprites_fixture : ::testing::Test {
   unsigned char brickblocks[10][blockpicsize];
   unsigned char pillblocks[8][blockpicsize];
   solidfont cells{11, 12};

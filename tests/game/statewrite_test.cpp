@@ -7,7 +7,7 @@
 
 namespace {
 
-using state_lines = game_test;
+using state_lines = game_fixture;
 
 std::string written() {
   std::FILE *f = std::tmpfile();

@@ -50,12 +50,12 @@ static bytes pattern_font(int w, int h) {
   return file;
 }
 
-struct font_test : ::testing::Test {
+struct fonts : ::testing::Test {
   data_folder folder;
   void TearDown() override { unload_font(); }
 };
 
-TEST_F(font_test, load_font_unpacks_every_glyph_and_save_font_writes_the_same_file) {
+TEST_F(fonts, load_font_unpacks_every_glyph_and_save_font_writes_the_same_file) {
   const bytes file = pattern_font(3, 2);
   ASSERT_EQ(file.size(), 2u + 32 * 3 * 2 + 1);
   folder.write("3X2.BLF", file);
@@ -78,7 +78,7 @@ TEST_F(font_test, load_font_unpacks_every_glyph_and_save_font_writes_the_same_fi
   EXPECT_EQ(folder.read("again.blf"), file);
 }
 
-TEST_F(font_test, a_font_of_size_0_loads_empty_glyphs_and_reads_no_bits) {
+TEST_F(fonts, a_font_of_size_0_loads_empty_glyphs_and_reads_no_bits) {
   for (const bytes &file : {bytes{0, 12}, bytes{11, 0, 0xFF, 0xFF}}) {
     folder.write("empty.blf", file);
     ASSERT_EQ(load_font("empty.blf"), 1);
@@ -93,7 +93,7 @@ TEST_F(font_test, a_font_of_size_0_loads_empty_glyphs_and_reads_no_bits) {
   for (int k = 0; k < 6; ++k) EXPECT_EQ(font[255][2 + k], (255 + k) % 3 == 0);
 }
 
-TEST_F(font_test, a_truncated_font_reads_on_as_set_bits) {
+TEST_F(fonts, a_truncated_font_reads_on_as_set_bits) {
   folder.write("cut.blf", {2, 2, 0x00, 0x0F});
   ASSERT_EQ(load_font("cut.blf"), 1);
   const bytes clear = {2, 2, 0, 0, 0, 0}, set = {2, 2, 1, 1, 1, 1}, half = {2, 2, 0, 0, 0, 0};
@@ -108,7 +108,7 @@ TEST_F(font_test, a_truncated_font_reads_on_as_set_bits) {
   for (int k = 0; k < 6; ++k) EXPECT_EQ(font[0][2 + k], k % 3 == 0);
 }
 
-TEST_F(font_test, a_missing_font_leaves_no_font_and_the_sizes_as_they_were) {
+TEST_F(fonts, a_missing_font_leaves_no_font_and_the_sizes_as_they_were) {
   folder.write("3x2.blf", pattern_font(3, 2));
   folder.write("headless.blf", {9});
   ASSERT_EQ(load_font("3x2.blf"), 1);
@@ -120,7 +120,7 @@ TEST_F(font_test, a_missing_font_leaves_no_font_and_the_sizes_as_they_were) {
   }
 }
 
-TEST_F(font_test, save_font_writes_nothing_without_a_font_or_a_folder) {
+TEST_F(fonts, save_font_writes_nothing_without_a_font_or_a_folder) {
   unload_font();
   unload_font(); // nothing to release: nothing happens
   EXPECT_FALSE(save_font("none.blf"));
@@ -133,7 +133,7 @@ TEST_F(font_test, save_font_writes_nothing_without_a_font_or_a_folder) {
   EXPECT_FALSE(save_font("out.blf"));
 }
 
-TEST_F(font_test, hostile_font_files_draw_within_the_screen) {
+TEST_F(fonts, hostile_font_files_draw_within_the_screen) {
   // Huge cells of a three-byte file, a one-pixel font with no bits, empty cells: every glyph drawn
   // anywhere on the screen and off it stays inside its record and the frame buffer.
   const std::vector<bytes> files = {{255, 255, 1, 2, 3}, {1, 1}, {0, 0}, {200, 3}};

@@ -19,11 +19,11 @@ static bytes numbered(int w, int h) {
   return pic;
 }
 
-struct picture_test : screen_test {
+struct pictures : toolkit_fixture {
   data_folder folder;
 };
 
-TEST_F(picture_test, loadpic_fills_the_picture_and_reads_no_further) {
+TEST_F(pictures, loadpic_fills_the_picture_and_reads_no_further) {
   folder.write("PIC.PIC", three_by_two);
   folder.write("long.pic", {3, 2, 11, 12, 13, 14, 15, 16, 77, 78});
   for (const char *name : {"pic.pic", "LONG.PIC"})
@@ -35,7 +35,7 @@ TEST_F(picture_test, loadpic_fills_the_picture_and_reads_no_further) {
     }
 }
 
-TEST_F(picture_test, loadpic_reads_pictures_over_127_pixels_whole) {
+TEST_F(pictures, loadpic_reads_pictures_over_127_pixels_whole) {
   bytes wide = solid(200, 1, 5);
   folder.write("wide.pic", wide);
   bytes buffer(202, 0);
@@ -43,7 +43,7 @@ TEST_F(picture_test, loadpic_reads_pictures_over_127_pixels_whole) {
   EXPECT_EQ(buffer, wide);
 }
 
-TEST_F(picture_test, loadpic_refuses_what_it_cannot_load_without_overrunning_its_buffer) {
+TEST_F(pictures, loadpic_refuses_what_it_cannot_load_without_overrunning_its_buffer) {
   folder.write("short.pic", {3, 2, 11, 12, 13, 14});
   folder.write("tiny.pic", {3});
   folder.write("toolarge.pic", three_by_two);
@@ -71,7 +71,7 @@ TEST_F(picture_test, loadpic_refuses_what_it_cannot_load_without_overrunning_its
   }
 }
 
-TEST_F(picture_test, a_brick_buffer_given_a_huge_picture_draws_nothing) {
+TEST_F(pictures, a_brick_buffer_given_a_huge_picture_draws_nothing) {
   bytes huge = solid(200, 200, 7);
   folder.write("brick1.pic", huge);
   bytes brick(98 + 16, 0xEE);
@@ -83,7 +83,7 @@ TEST_F(picture_test, a_brick_buffer_given_a_huge_picture_draws_nothing) {
   EXPECT_EQ(bytes(brick.begin() + 98, brick.end()), bytes(16, 0xEE));
 }
 
-TEST_F(picture_test, savepic_writes_the_picture_as_far_as_its_capacity) {
+TEST_F(pictures, savepic_writes_the_picture_as_far_as_its_capacity) {
   EXPECT_TRUE(savepic(three_by_two.data(), 100, "out.pic"));
   EXPECT_EQ(folder.read("out.pic"), three_by_two);
   EXPECT_TRUE(savepic(three_by_two.data(), 4, "out.pic"));
@@ -95,14 +95,14 @@ TEST_F(picture_test, savepic_writes_the_picture_as_far_as_its_capacity) {
   EXPECT_EQ(back, three_by_two);
 }
 
-TEST_F(picture_test, savepic_reports_a_file_it_cannot_write) {
+TEST_F(pictures, savepic_reports_a_file_it_cannot_write) {
   folder.write("plain", {1});
   pc_setdir(folder.file("plain") + "/inside");
   EXPECT_FALSE(savepic(three_by_two.data(), 8, "out.pic"));
   EXPECT_NE(std::string(picerror()).find("cannot be written"), std::string::npos);
 }
 
-TEST_F(picture_test, get_orders_its_corners_and_stores_0_off_the_screen) {
+TEST_F(pictures, get_orders_its_corners_and_stores_0_off_the_screen) {
   for (int k = 0; k < 64000; ++k) vga_memory[k] = static_cast<unsigned char>(k * 7 + 1);
   bytes a(8), b(8);
   get(10, 10, 12, 11, a.data());
@@ -120,7 +120,7 @@ TEST_F(picture_test, get_orders_its_corners_and_stores_0_off_the_screen) {
   EXPECT_EQ(corner, (bytes{2, 2, 0, 0, 0, at(0, 0)}));
 }
 
-TEST_F(picture_test, get_cuts_a_side_over_255_so_it_writes_what_its_header_says) {
+TEST_F(pictures, get_cuts_a_side_over_255_so_it_writes_what_its_header_says) {
   std::memset(vga_memory, 4, sizeof vga_memory);
   bytes row(2 + 255 + 8, 0xEE);
   get(0, 0, 299, 0, row.data());
@@ -131,7 +131,7 @@ TEST_F(picture_test, get_cuts_a_side_over_255_so_it_writes_what_its_header_says)
   EXPECT_EQ(bytes(row.begin() + 257, row.end()), bytes(8, 0xEE));
 }
 
-TEST_F(picture_test, get_then_put_restores_the_screen) {
+TEST_F(pictures, get_then_put_restores_the_screen) {
   for (int k = 0; k < 64000; ++k) vga_memory[k] = static_cast<unsigned char>(k % 251);
   bytes saved(2 + 30 * 20), before(vga_memory, vga_memory + 64000);
   get(100, 50, 129, 69, saved.data());
@@ -141,7 +141,7 @@ TEST_F(picture_test, get_then_put_restores_the_screen) {
     for (int x = 100; x <= 129; ++x) ASSERT_EQ(at(x, y), before[y * 320 + x]);
 }
 
-TEST_F(picture_test, put_clips_pixel_by_pixel_at_every_edge) {
+TEST_F(pictures, put_clips_pixel_by_pixel_at_every_edge) {
   const bytes pic = numbered(4, 4); // pixel (i, j) is 1 + 4j + i
   struct {
     int16_t x, y;
@@ -163,7 +163,7 @@ TEST_F(picture_test, put_clips_pixel_by_pixel_at_every_edge) {
   }
 }
 
-TEST_F(picture_test, put_combines_by_every_draw_mode) {
+TEST_F(pictures, put_combines_by_every_draw_mode) {
   const bytes pic = {3, 1, 0, 9, 200};
   struct {
     int16_t mode;
@@ -180,7 +180,7 @@ TEST_F(picture_test, put_combines_by_every_draw_mode) {
   }
 }
 
-TEST_F(picture_test, put_reads_its_size_unsigned_and_draws_nothing_of_size_0) {
+TEST_F(pictures, put_reads_its_size_unsigned_and_draws_nothing_of_size_0) {
   put(0, 0, solid(0, 5, 9).data(), mode_copy);
   put(0, 0, solid(5, 0, 9).data(), mode_copy);
   EXPECT_EQ(inked(), 0);
@@ -189,7 +189,7 @@ TEST_F(picture_test, put_reads_its_size_unsigned_and_draws_nothing_of_size_0) {
   EXPECT_EQ(at(199, 1), 9);
 }
 
-TEST_F(picture_test, erasepic_restores_the_tile_pixel_of_each_screen_point) {
+TEST_F(pictures, erasepic_restores_the_tile_pixel_of_each_screen_point) {
   const bytes tile = numbered(10, 10); // tile pixel (i, j) is 1 + 10j + i
   erasepic(20, 10, solid(8, 8, 1).data(), tile.data(), 1);
   EXPECT_EQ(at(25, 13), 1 + 3 * 10 + 5);
@@ -200,7 +200,7 @@ TEST_F(picture_test, erasepic_restores_the_tile_pixel_of_each_screen_point) {
     }
 }
 
-TEST_F(picture_test, erasepic_masks_by_the_picture_unless_mode_is_0) {
+TEST_F(pictures, erasepic_masks_by_the_picture_unless_mode_is_0) {
   const bytes tile = solid(3, 3, 5);
   const bytes blank = solid(4, 4, 0);
   const bytes ring = {3, 3, 1, 1, 1, 1, 0, 1, 1, 1, 1};
@@ -220,7 +220,7 @@ TEST_F(picture_test, erasepic_masks_by_the_picture_unless_mode_is_0) {
   }
 }
 
-TEST_F(picture_test, erasepic_clips_at_the_edges_and_ignores_oversized_pictures) {
+TEST_F(pictures, erasepic_clips_at_the_edges_and_ignores_oversized_pictures) {
   const bytes tile = solid(7, 5, 5);
   erasepic(-3, -3, solid(5, 5, 1).data(), tile.data(), 0);
   EXPECT_EQ(inked(), 4);
@@ -233,7 +233,7 @@ TEST_F(picture_test, erasepic_clips_at_the_edges_and_ignores_oversized_pictures)
   EXPECT_EQ(inked(), 8);
 }
 
-TEST_F(picture_test, erase_restores_a_clamped_rectangle_from_the_shifted_tile) {
+TEST_F(pictures, erase_restores_a_clamped_rectangle_from_the_shifted_tile) {
   const bytes tile = numbered(10, 10);
   struct {
     int16_t x1, y1, x2, y2, xoffset, yoffset;
@@ -260,7 +260,7 @@ TEST_F(picture_test, erase_restores_a_clamped_rectangle_from_the_shifted_tile) {
   }
 }
 
-TEST_F(picture_test, erase_with_an_empty_tile_draws_nothing) {
+TEST_F(pictures, erase_with_an_empty_tile_draws_nothing) {
   erase(0, 0, 319, 199, 0, 0, solid(0, 4, 5).data());
   erase(0, 0, 319, 199, 0, 0, solid(4, 0, 5).data());
   EXPECT_EQ(inked(), 0);
@@ -268,7 +268,7 @@ TEST_F(picture_test, erase_with_an_empty_tile_draws_nothing) {
   EXPECT_EQ(inked(), 64000);
 }
 
-TEST_F(picture_test, hostile_files_never_lead_a_routine_past_its_buffer) {
+TEST_F(pictures, hostile_files_never_lead_a_routine_past_its_buffer) {
   // Each file loads into a heap block of exactly its capacity; a sanitizer build sees any stray read.
   const std::vector<bytes> files = {
       {255, 255, 1, 2, 3}, {0, 0},  {0, 255, 9},     {255, 0, 9}, {1, 255}, solid(127, 127, 3),

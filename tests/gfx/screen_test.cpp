@@ -25,11 +25,13 @@ static std::set<point> rect(int x1, int y1, int x2, int y2) {
   return points;
 }
 
-TEST_F(screen_test, vmem_is_the_frame_buffer) {
+using screen = toolkit_fixture;
+
+TEST_F(screen, vmem_is_the_frame_buffer) {
   EXPECT_EQ(vmem, vga_memory);
 }
 
-TEST_F(screen_test, putpixel_draws_only_on_the_screen) {
+TEST_F(screen, putpixel_draws_only_on_the_screen) {
   const point outside[] = {{320, 0}, {-1, 5}, {0, 200}, {5, -1}, {-32768, -32768}, {32767, 100}};
   for (auto [x, y] : outside) putpixel(static_cast<int16_t>(x), static_cast<int16_t>(y), 7, mode_copy);
   EXPECT_EQ(inked(), 0);
@@ -40,7 +42,7 @@ TEST_F(screen_test, putpixel_draws_only_on_the_screen) {
   EXPECT_EQ(inked(), 2);
 }
 
-TEST_F(screen_test, putpixel_combines_by_every_draw_mode) {
+TEST_F(screen, putpixel_combines_by_every_draw_mode) {
   struct {
     int8_t mode;
     unsigned char screen, colour, expect;
@@ -57,7 +59,7 @@ TEST_F(screen_test, putpixel_combines_by_every_draw_mode) {
   }
 }
 
-TEST_F(screen_test, getpixel_reads_0_off_the_screen) {
+TEST_F(screen, getpixel_reads_0_off_the_screen) {
   std::memset(vga_memory, 0xAB, sizeof vga_memory);
   const point outside[] = {{-1, 0}, {320, 0}, {0, -1}, {0, 200}, {-32768, 32767}};
   for (auto [x, y] : outside) EXPECT_EQ(getpixel(static_cast<int16_t>(x), static_cast<int16_t>(y)), 0);
@@ -66,7 +68,7 @@ TEST_F(screen_test, getpixel_reads_0_off_the_screen) {
   EXPECT_EQ(getpixel(0, 0), static_cast<int8_t>(0xAB));
 }
 
-TEST_F(screen_test, line_plots_the_points_of_its_error_walk) {
+TEST_F(screen, line_plots_the_points_of_its_error_walk) {
   struct {
     int x1, y1, x2, y2;
     std::set<point> expect;
@@ -87,7 +89,7 @@ TEST_F(screen_test, line_plots_the_points_of_its_error_walk) {
   }
 }
 
-TEST_F(screen_test, line_has_one_point_per_step_of_its_longer_side_and_honours_the_mode) {
+TEST_F(screen, line_has_one_point_per_step_of_its_longer_side_and_honours_the_mode) {
   line(0, 199, 319, 0, 1, mode_xor);
   EXPECT_EQ(inked(), 320);
   line(0, 199, 319, 0, 1, mode_xor);
@@ -96,7 +98,7 @@ TEST_F(screen_test, line_has_one_point_per_step_of_its_longer_side_and_honours_t
   EXPECT_EQ(inked(), 0);
 }
 
-TEST_F(screen_test, box_clamps_its_corners_onto_the_screen_in_either_order) {
+TEST_F(screen, box_clamps_its_corners_onto_the_screen_in_either_order) {
   struct {
     int x1, y1, x2, y2;
     std::set<point> expect;
@@ -115,7 +117,7 @@ TEST_F(screen_test, box_clamps_its_corners_onto_the_screen_in_either_order) {
   }
 }
 
-TEST_F(screen_test, box_fills_by_every_draw_mode_with_the_low_byte_of_its_colour) {
+TEST_F(screen, box_fills_by_every_draw_mode_with_the_low_byte_of_its_colour) {
   struct {
     int8_t mode;
     int16_t colour;
@@ -135,7 +137,7 @@ TEST_F(screen_test, box_fills_by_every_draw_mode_with_the_low_byte_of_its_colour
   }
 }
 
-TEST_F(screen_test, box_in_mode_4_draws_the_outline_even_in_colour_0) {
+TEST_F(screen, box_in_mode_4_draws_the_outline_even_in_colour_0) {
   std::memset(vga_memory, 9, sizeof vga_memory);
   box(20, 15, 10, 10, 0, mode_transparent);
   std::set<point> black;
@@ -151,7 +153,7 @@ TEST_F(screen_test, box_in_mode_4_draws_the_outline_even_in_colour_0) {
   EXPECT_EQ(inked_points(), rect(3, 7, 8, 7));
 }
 
-TEST_F(screen_test, menubox_bevels_a_panel_and_leaves_two_corners) {
+TEST_F(screen, menubox_bevels_a_panel_and_leaves_two_corners) {
   std::memset(vga_memory, 99, sizeof vga_memory);
   menubox(10, 10, 20, 15);
   EXPECT_EQ(at(20, 10), 99);
@@ -166,7 +168,7 @@ TEST_F(screen_test, menubox_bevels_a_panel_and_leaves_two_corners) {
   EXPECT_EQ(at(15, 16), 99);
 }
 
-TEST_F(screen_test, palette_keeps_six_bits_of_each_colour) {
+TEST_F(screen, palette_keeps_six_bits_of_each_colour) {
   unsigned char r0, g0, b0, r, g, b;
   dac_getcolour(5, &r0, &g0, &b0);
   palette(5, 64, 65, -1);
@@ -177,13 +179,13 @@ TEST_F(screen_test, palette_keeps_six_bits_of_each_colour) {
   palette(5, static_cast<int8_t>(r0), static_cast<int8_t>(g0), static_cast<int8_t>(b0));
 }
 
-TEST_F(screen_test, cls_clears_every_byte) {
+TEST_F(screen, cls_clears_every_byte) {
   std::memset(vga_memory, 0xFF, sizeof vga_memory);
   cls();
   EXPECT_EQ(inked(), 0);
 }
 
-TEST_F(screen_test, csmode_reads_back_the_mode_initscrn_set) {
+TEST_F(screen, csmode_reads_back_the_mode_initscrn_set) {
   const uint8_t before = csmode();
   initscrn(19);
   EXPECT_EQ(csmode(), 19);

@@ -9,11 +9,11 @@
 
 // An 11 x 12 font in memory: glyph c shows the bits of c along its top row and always the bottom-right
 // pixel, so every glyph is told apart by what it leaves on the screen.
-struct text_test : screen_test {
+struct text : toolkit_fixture {
   unsigned char glyphs[256][2 + 11 * 12] = {};
   unsigned char *table[256] = {};
   void SetUp() override {
-    screen_test::SetUp();
+    toolkit_fixture::SetUp();
     for (int c = 0; c < 256; ++c) {
       glyphs[c][0] = 11, glyphs[c][1] = 12;
       for (int i = 0; i < 8; ++i) glyphs[c][2 + i] = (c >> i) & 1;
@@ -26,7 +26,7 @@ struct text_test : screen_test {
   static bytes screen() { return bytes(vga_memory, vga_memory + 64000); }
 };
 
-TEST_F(text_test, drawtext_moves_the_pen_by_cells_and_control_characters) {
+TEST_F(text, drawtext_moves_the_pen_by_cells_and_control_characters) {
   struct glyph_at {
     unsigned char code;
     int16_t x, y;
@@ -59,7 +59,7 @@ TEST_F(text_test, drawtext_moves_the_pen_by_cells_and_control_characters) {
   }
 }
 
-TEST_F(text_test, a_backspace_overprints_showing_both_glyphs_only_in_mode_4) {
+TEST_F(text, a_backspace_overprints_showing_both_glyphs_only_in_mode_4) {
   // 'A' (65) sets top-row pixels 0 and 6; 'B' (66) pixels 1 and 6.
   drawtext(0, 0, "A\bB", 14, mode_transparent);
   EXPECT_EQ(at(0, 0), 14);
@@ -69,7 +69,7 @@ TEST_F(text_test, a_backspace_overprints_showing_both_glyphs_only_in_mode_4) {
   EXPECT_EQ(at(1, 0), 14);
 }
 
-TEST_F(text_test, putfont_draws_by_the_mode_modulo_7) {
+TEST_F(text, putfont_draws_by_the_mode_modulo_7) {
   glyphs['x'][0] = 3, glyphs['x'][1] = 1; // a glyph of three pixels: clear, set, set
   glyphs['x'][2] = 0, glyphs['x'][3] = 1, glyphs['x'][4] = 1;
   struct {
@@ -91,7 +91,7 @@ TEST_F(text_test, putfont_draws_by_the_mode_modulo_7) {
   }
 }
 
-TEST_F(text_test, text_is_cut_at_the_screen_edges_and_never_wraps) {
+TEST_F(text, text_is_cut_at_the_screen_edges_and_never_wraps) {
   std::memset(glyphs['#'] + 2, 1, 11 * 12);
   drawtext(315, 195, "##", 5, mode_copy);
   drawtext(-8, -9, "#", 5, mode_copy);
@@ -101,7 +101,7 @@ TEST_F(text_test, text_is_cut_at_the_screen_edges_and_never_wraps) {
   EXPECT_EQ(at(3, 2), 0);
 }
 
-TEST_F(text_test, the_same_text_twice_in_xor_mode_restores_the_screen) {
+TEST_F(text, the_same_text_twice_in_xor_mode_restores_the_screen) {
   for (int k = 0; k < 64000; ++k) vga_memory[k] = static_cast<unsigned char>(k * 13);
   const bytes before = screen();
   drawtext(300, 190, "Tiptoo!\r\tXOR", 14, mode_xor);
@@ -110,7 +110,7 @@ TEST_F(text_test, the_same_text_twice_in_xor_mode_restores_the_screen) {
   EXPECT_EQ(screen(), before);
 }
 
-TEST_F(text_test, without_a_font_nothing_is_drawn) {
+TEST_F(text, without_a_font_nothing_is_drawn) {
   font = nullptr;
   drawtext(10, 20, "AB\rCD", 15, mode_copy);
   putfont(10, 20, 'A', 15, mode_copy);

@@ -17,7 +17,7 @@
 using bytes = std::vector<unsigned char>;
 
 // Every toolkit test starts on a black screen.
-struct screen_test : ::testing::Test {
+struct toolkit_fixture : ::testing::Test {
   void SetUp() override { std::memset(vga_memory, 0, sizeof vga_memory); }
   static unsigned char &at(int x, int y) { return vga_memory[y * 320 + x]; }
   // How many screen bytes are not 0.

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-struct keyboard_test : ::testing::Test {
+struct keyboard : ::testing::Test {
   void SetUp() override {
     pc_host_key_scan(0x1E, false); // no key held from before
     drain();
@@ -23,7 +23,7 @@ struct keyboard_test : ::testing::Test {
   }
 };
 
-TEST_F(keyboard_test, keys_come_in_order_and_extended_keys_as_0_then_their_scan_code) {
+TEST_F(keyboard, keys_come_in_order_and_extended_keys_as_0_then_their_scan_code) {
   pc_host_keystroke('a', 0x1E);
   pc_host_keystroke(0, 72);    // cursor up
   pc_host_keystroke(11, 0x25); // Ctrl+K
@@ -34,7 +34,7 @@ TEST_F(keyboard_test, keys_come_in_order_and_extended_keys_as_0_then_their_scan_
   EXPECT_EQ(kbhit(), 0);
 }
 
-TEST_F(keyboard_test, readkbd_repeats_a_held_key_and_gives_0_once_it_is_released) {
+TEST_F(keyboard, readkbd_repeats_a_held_key_and_gives_0_once_it_is_released) {
   EXPECT_EQ(readkbd(), 0);
   pc_host_key_scan(0x25, true);
   pc_host_keystroke('k', 0x25);
@@ -44,7 +44,7 @@ TEST_F(keyboard_test, readkbd_repeats_a_held_key_and_gives_0_once_it_is_released
   EXPECT_EQ(kbhit(), 0);
 }
 
-TEST_F(keyboard_test, set_keyboard_rate_reduces_rate_and_delay) {
+TEST_F(keyboard, set_keyboard_rate_reduces_rate_and_delay) {
   set_keyboard_rate(33, 5);
   int delay_ms, rate_x10;
   pc_host_typematic(&delay_ms, &rate_x10);
@@ -52,7 +52,7 @@ TEST_F(keyboard_test, set_keyboard_rate_reduces_rate_and_delay) {
   EXPECT_EQ(rate_x10, 266); // rate 1: 26.7 a second
 }
 
-TEST_F(keyboard_test, blackcharstatus_gives_the_shift_flags) {
+TEST_F(keyboard, blackcharstatus_gives_the_shift_flags) {
   pc_host_set_locks(0x40);
   EXPECT_EQ(blackcharstatus(), 0x40);
   pc_host_key_scan(0x52, true); // Insert toggles bit 7
@@ -65,14 +65,14 @@ TEST_F(keyboard_test, blackcharstatus_gives_the_shift_flags) {
   pc_host_key_scan(0x2A, false);
 }
 
-TEST_F(keyboard_test, kbscan_reads_the_last_press_or_release) {
+TEST_F(keyboard, kbscan_reads_the_last_press_or_release) {
   pc_host_key_scan(0x1E, true);
   EXPECT_EQ(kbscan(), 0x1E);
   pc_host_key_scan(0x1E, false);
   EXPECT_EQ(kbscan(), static_cast<int8_t>(0x9E));
 }
 
-TEST_F(keyboard_test, drawchar_writes_to_the_standard_output) {
+TEST_F(keyboard, drawchar_writes_to_the_standard_output) {
   testing::internal::CaptureStdout();
   drawchar('T');
   drawchar('!');

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-struct mouse_test : ::testing::Test {
+struct mouse : ::testing::Test {
   void SetUp() override {
     initmouse();
     readmousediff();
@@ -18,14 +18,14 @@ struct mouse_test : ::testing::Test {
   }
 };
 
-TEST_F(mouse_test, the_reset_puts_the_mouse_in_the_middle_of_the_screen) {
+TEST_F(mouse, the_reset_puts_the_mouse_in_the_middle_of_the_screen) {
   setmousepos(10, 10);
   initmouse();
   EXPECT_EQ(mousex(), 160);
   EXPECT_EQ(mousey(), 100);
 }
 
-TEST_F(mouse_test, x_is_halved_on_reading_and_doubled_on_writing) {
+TEST_F(mouse, x_is_halved_on_reading_and_doubled_on_writing) {
   setmousepos(100, 50);
   int x, y;
   pc_host_mouse_position(&x, &y);
@@ -40,7 +40,7 @@ TEST_F(mouse_test, x_is_halved_on_reading_and_doubled_on_writing) {
   }
 }
 
-TEST_F(mouse_test, limits_are_set_in_screen_pixels) {
+TEST_F(mouse, limits_are_set_in_screen_pixels) {
   setmouselimits(10, 20, 300, 180);
   pc_host_mouse_motion(-100000, -100000);
   int x, y;
@@ -56,7 +56,7 @@ TEST_F(mouse_test, limits_are_set_in_screen_pixels) {
   EXPECT_EQ(mousey(), 180);
 }
 
-TEST_F(mouse_test, readmousediff_gives_only_the_motion_since_the_last_reading) {
+TEST_F(mouse, readmousediff_gives_only_the_motion_since_the_last_reading) {
   pc_host_mouse_motion(5, -3);
   pc_host_mouse_motion(2, 0);
   readmousediff();
@@ -67,7 +67,7 @@ TEST_F(mouse_test, readmousediff_gives_only_the_motion_since_the_last_reading) {
   EXPECT_EQ(mousediff.y, 0);
 }
 
-TEST_F(mouse_test, buttonpressed_gives_the_bits_of_the_buttons_held) {
+TEST_F(mouse, buttonpressed_gives_the_bits_of_the_buttons_held) {
   const struct {
     bool left, right, middle;
     int8_t expect;
@@ -84,7 +84,7 @@ TEST_F(mouse_test, buttonpressed_gives_the_bits_of_the_buttons_held) {
   }
 }
 
-TEST_F(mouse_test, turnoffmouse_gives_the_status_of_the_disabled_driver) {
+TEST_F(mouse, turnoffmouse_gives_the_status_of_the_disabled_driver) {
   showmouse(5);
   showmouse(0);
   EXPECT_EQ(turnoffmouse(), 0x1F);
