@@ -57,9 +57,9 @@ void get(int x1, int y1, int x2, int y2, unsigned char *picture);
 // Draws the picture with its top-left pixel at (x1, y1) in draw mode 0 to 6 (any other: nothing),
 // clipped pixel by pixel at the screen's edges. Width and height read unsigned.
 void put(int x1, int y1, const unsigned char *picture, int16_t mode);
-// Restores the background under `pic` standing at (x1, y1), by_rectangle or by_shape. Sizes of both pictures
-// read as signed bytes, as the original does: a picture or tile over 127 pixels in either direction restores
-// nothing.
+// Restores the background under `pic` standing at (x1, y1), by_rectangle or by_shape. Sizes of both
+// pictures read as signed bytes, as the original does: a picture or tile over 127 pixels in either
+// direction restores nothing.
 void erasepic(int x1, int y1, const unsigned char *pic, const unsigned char *backg, int8_t mode);
 // Restores a rectangle (corners in any order, clamped onto the screen) from the tile `pic` shifted by
 // the offsets; a tile of width or height 0 restores nothing.
