@@ -1,5 +1,4 @@
-// PNG files of the frame buffer for the headless runner's shots (and the asset compiler's sheets and
-// icons): 8-bit indexed, the palette as given.
+// PNG files of 8-bit indexed pictures, the frame buffer's form, with the palette as given.
 #pragma once
 
 #include <string>

@@ -1,6 +1,5 @@
 // The headless runner's script: one event a line at a BIOS tick, or a recording of what the PC
-// answered a program poll by poll; parsed whole before the run starts. Only the platform and tests
-// use it.
+// answered a program poll by poll; parsed whole before the run starts.
 #pragma once
 
 #include <cstdint>
