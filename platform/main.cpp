@@ -4,6 +4,7 @@
 #include "platform/pc.h"
 #include "platform/record.h"
 #include "platform/sdl.h"
+#include "platform/settings.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,10 +12,12 @@
 #include <string>
 
 static const char usage[] =
-    "usage: tiptoo [--mouse-speed PERCENT] [--record FILE | --replay FILE]\n"
+    "usage: tiptoo [--fullscreen | --window] [--scale sharp|integer|square] [--SETTING VALUE]...\n"
+    "              [--record FILE | --replay FILE]\n"
     "       tiptoo --headless --script FILE [--max-ticks N] [--record FILE]\n"
     "       tiptoo --version | --help\n"
-    "  --mouse-speed PERCENT  mouse sensitivity, 1 to 1000 (default 100)\n"
+    "  --SETTING VALUE        a setting of ~/.config/tiptoo/tiptoo.ini for this run only, its name\n"
+    "                         with dashes: --mouse-speed 150, --key-speed 400, --no-vsync, ...\n"
     "  --record FILE          record the session into FILE (a game in the window is recorded\n"
     "                         anyway, into replays/ beside the high scores)\n"
     "  --replay FILE          show a recording in the window at real speed; Esc stops it\n"
@@ -42,7 +45,8 @@ static long number(const char *option, const char *text, long lo, long hi) {
 int main(int argc, char **argv) {
   bool headless = false;
   const char *script_path = nullptr, *record = nullptr, *replay = nullptr;
-  long max_ticks = -1, mouse_speed = 100;
+  long max_ticks = -1;
+  std::string overrides, bad; // the window's settings given for this run
   for (int i = 1; i < argc; i++) {
     const char *a = argv[i];
     const char *next = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -56,8 +60,8 @@ int main(int argc, char **argv) {
       (a[4] == 'c' ? record : replay) = argv[++i];
     } else if (std::strcmp(a, "--max-ticks") == 0) {
       max_ticks = number(a, next, 1, 0x7fffffffL), i++;
-    } else if (std::strcmp(a, "--mouse-speed") == 0) {
-      mouse_speed = number(a, next, 1, 1000), i++;
+    } else if (settings_option(argc, argv, &i, overrides, bad)) {
+      if (!bad.empty()) bad_usage(bad);
     } else if (std::strcmp(a, "--version") == 0) {
       std::puts("tiptoo " TIPTOO_VERSION);
       return 0;
@@ -72,6 +76,7 @@ int main(int argc, char **argv) {
   if (max_ticks >= 0 && !headless) bad_usage("--max-ticks is for a headless run");
   if (replay && (headless || record))
     bad_usage("--replay shows a recording in the window, and records nothing");
+  if (headless && !overrides.empty()) bad_usage("the window's settings are not for a headless run");
   std::string why;
   if (headless) {
     if (!headless_load_script(script_path, why)) {
@@ -81,7 +86,7 @@ int main(int argc, char **argv) {
     if (max_ticks >= 0) headless_set_max_ticks(static_cast<uint32_t>(max_ticks));
     host_set_backend(headless_backend());
   } else {
-    host_set_backend(sdl_backend(static_cast<int>(mouse_speed)));
+    host_set_backend(sdl_backend(settings_start(overrides)));
     pc_host_mouse_reports(40); // a serial mouse's rate, whatever the desktop's mouse sends
   }
   if (replay) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/host.h"
+#include "platform/settings.h"
 
-// `mouse_speed` in percent scales the mouse's motion, like the sensitivity switch of a DOS driver.
-const host_backend *sdl_backend(int mouse_speed);
+// The window's settings, as the player's file and the command line have them.
+const host_backend *sdl_backend(const settings &s);

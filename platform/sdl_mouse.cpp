@@ -8,20 +8,22 @@
 
 #include <SDL.h>
 
-static int speed = 100;
+static int speed_x = 100, speed_y = 100;
 static bool captured;
 static int swallowed; // buttons whose release belongs to the capturing click (bit per SDL button)
 static long long rest_x, rest_y;
 // Set once focus loss has given the mouse back to the desktop: from then on only a click takes it.
 static bool given_back;
 
-void sdl_mouse_set_speed(int percent) {
-  speed = percent;
+void sdl_mouse_set_speed(int x_percent, int y_percent) {
+  speed_x = x_percent;
+  speed_y = y_percent;
 }
 
 static void capture(bool on) {
   SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE);
   captured = on;
+  sdl_window_show_captured(on);
   rest_x = rest_y = 0;
   if (!on) {
     swallowed = 0;
@@ -45,12 +47,19 @@ void sdl_mouse_focus(bool gained) {
   }
 }
 
+// Ctrl+F10: the mouse is the desktop's until a click in the window takes it again.
+void sdl_mouse_release() {
+  if (!captured) return;
+  capture(false);
+  given_back = true;
+}
+
 void sdl_mouse_motion(int xrel, int yrel) {
   if (!captured) return;
   int w, h;
   sdl_window_picture_points(&w, &h);
-  pc_host_mouse_motion(motion_mickeys(xrel, 320, w, speed, &rest_x),
-                       motion_mickeys(yrel, 200, h, speed, &rest_y));
+  pc_host_mouse_motion(motion_mickeys(xrel, 320, w, speed_x, &rest_x),
+                       motion_mickeys(yrel, 200, h, speed_y, &rest_y));
 }
 
 void sdl_mouse_button(int sdl_button, bool down) {

@@ -20,7 +20,8 @@ static int64_t frame_ns = 1000000000 / 60;
 static unsigned char shown[64000]; // the frame buffer as last presented
 static unsigned char seen[64000];  // and as last looked at
 static uint32_t shown_palette, seen_palette;
-static bool is_open, damaged, differs;
+static bool is_open, damaged, differs, dimmed;
+static bool shown_dimmed;
 static int64_t last_present_ns, differs_since_ns;
 
 // ---- The GPU's way: a texture of the picture, a target texture for the integer scale ---------------
@@ -50,13 +51,16 @@ static bool software_rasterizer(const char *name) {
 // A GPU presents for next to nothing; OpenGL drawn by the processor (Mesa's llvmpipe under a virtual
 // X server or without a GPU driver) costs several times our own scale, and starting it takes longer
 // than the rest of the program's start. So a renderer is kept only when a GPU draws for it.
-static bool open_gpu() {
+static bool open_gpu(bool vsync) {
 #ifdef __linux__
   // no GPU that renders (a GPU's driver gives it a render node; a plain display driver has none):
   // OpenGL could only be drawn by the processor, so it is not even started
   if (access("/dev/dri/renderD128", F_OK) != 0 && access("/dev/nvidiactl", F_OK) != 0) return false;
 #endif
-  renderer = SDL_CreateRenderer(window(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+  Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
+  // where the driver cannot wait for the screen's refresh, the renderer without it
+  if (vsync) renderer = SDL_CreateRenderer(window(), -1, flags | SDL_RENDERER_PRESENTVSYNC);
+  if (!renderer) renderer = SDL_CreateRenderer(window(), -1, flags);
   if (!renderer) return false;
   SDL_RendererInfo info;
   bool gpu = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_ACCELERATED);
@@ -77,12 +81,12 @@ static bool open_gpu() {
   return true;
 }
 
-bool sdl_present_open(const char **why) {
+bool sdl_present_open(bool vsync, const char **why) {
   SDL_DisplayMode mode;
   int display = SDL_GetWindowDisplayIndex(window());
   if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
     frame_ns = 1000000000 / mode.refresh_rate;
-  if (!open_gpu()) {
+  if (!open_gpu(vsync)) {
     // the window's own pixels, not a renderer of SDL's behind them
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (!SDL_GetWindowSurface(window())) {
@@ -114,6 +118,16 @@ void sdl_present_damage() {
   damaged = true;
 }
 
+void sdl_present_dim(bool on) {
+  dimmed = on;
+  damaged = true;
+}
+
+// Paused, the picture shows at a third of its brightness.
+static unsigned char light(unsigned char c) {
+  return dimmed ? static_cast<unsigned char>(c / 3) : c;
+}
+
 static bool fit_prescaled(int w, int h) {
   int sx = sharp_prescale(w, 320), sy = sharp_prescale(h, 200);
   if (prescaled && prescaled_w == 320 * sx && prescaled_h == 200 * sy) return true;
@@ -129,7 +143,8 @@ static bool fit_prescaled(int w, int h) {
 static void present_gpu() {
   unsigned char rgb[256][3];
   pc_host_palette_rgb(rgb);
-  for (int i = 0; i < 256; i++) colour[i] = 0xff000000u | rgb[i][0] << 16 | rgb[i][1] << 8 | rgb[i][2];
+  for (int i = 0; i < 256; i++)
+    colour[i] = 0xff000000u | light(rgb[i][0]) << 16 | light(rgb[i][1]) << 8 | light(rgb[i][2]);
   void *pixels;
   int pitch;
   if (SDL_LockTexture(picture, nullptr, &pixels, &pitch) != 0) return;
@@ -191,7 +206,8 @@ static void present_cpu() {
   sdl_window_picture(surface->w, surface->h, &x, &y, &w, &h);
   bool moved = x != picture_x || y != picture_y || static_cast<int>(scale.cols.size()) != w ||
                static_cast<int>(scale.rows.size()) != h;
-  bool repaint = damaged || moved, whole = repaint || shown_palette != pc_host_palette_generation();
+  bool repaint = damaged || moved,
+       whole = repaint || shown_palette != pc_host_palette_generation() || shown_dimmed != dimmed;
   band bands[32] = {{0, 319, 0, 199}};
   int count = whole ? 1 : changed_bands(bands, 32);
   if (count == 0) return;
@@ -202,7 +218,8 @@ static void present_cpu() {
     SDL_PixelFormat *format = direct ? surface->format : SDL_AllocFormat(SDL_PIXELFORMAT_ARGB8888);
     unsigned char rgb[256][3];
     pc_host_palette_rgb(rgb);
-    for (int i = 0; i < 256; i++) colour[i] = SDL_MapRGB(format, rgb[i][0], rgb[i][1], rgb[i][2]);
+    for (int i = 0; i < 256; i++)
+      colour[i] = SDL_MapRGB(format, light(rgb[i][0]), light(rgb[i][1]), light(rgb[i][2]));
     if (!direct) SDL_FreeFormat(format);
     if (repaint) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
   }
@@ -259,6 +276,7 @@ void sdl_present_show(int64_t now_ns, bool waiting) {
     present_cpu();
   std::memcpy(shown, vga_memory, sizeof shown);
   shown_palette = pc_host_palette_generation();
+  shown_dimmed = dimmed;
   damaged = differs = false;
   last_present_ns = now_ns;
 }

@@ -5,10 +5,13 @@
 
 #include <cstdint>
 
-bool sdl_present_open(const char **why);
+// With `vsync`, a GPU's presents wait for the screen's refresh where its driver offers it.
+bool sdl_present_open(bool vsync, const char **why);
 void sdl_present_close();
 // The window was exposed, resized or changed to or from fullscreen: paint it at the next show.
 void sdl_present_damage();
+// While the game is paused the picture is shown dimmed (the frame buffer stays as it is).
+void sdl_present_dim(bool on);
 // True when the frame buffer or palette changed since the last look (at `now_ns`).
 bool sdl_present_look(int64_t now_ns);
 // Presents what the last look saw, if it differs from what was shown and a display refresh has passed:

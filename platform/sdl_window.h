@@ -6,15 +6,20 @@
 
 // Names the window's class after the desktop entry; SDL reads it when its video starts.
 void sdl_window_name_for_desktop();
-bool sdl_window_open(const char **why);
+// `scale_mode` is one of settings.h's scale modes. The window opens as a window; full screen follows
+// once the presenter has its renderer (which may make the window anew).
+bool sdl_window_open(int scale_mode, const char **why);
 void sdl_window_close();
 bool sdl_window_is_open();
 // SDL's id of the window, for the presenter and the mouse (0 while closed).
 uint32_t sdl_window_id();
+bool sdl_window_fullscreen();
 void sdl_window_toggle_fullscreen();
-// The rectangle of the window that shows the 320 x 200 picture at 4:3 (the rest is black border), in
-// the pixels of a window `pixels_w` x `pixels_h` of them; its size in the window's own units, the
-// desktop pointer's.
+// The title says how to free the mouse while the game has it.
+void sdl_window_show_captured(bool captured);
+// The rectangle of the window that shows the 320 x 200 picture as the player chose to scale it (the
+// rest is black border), in the pixels of a window `pixels_w` x `pixels_h` of them; its size in the
+// window's own units, the desktop pointer's.
 void sdl_window_picture(int pixels_w, int pixels_h, int *x, int *y, int *w, int *h);
 void sdl_window_picture_points(int *w, int *h);
 void sdl_window_size(int *w, int *h);

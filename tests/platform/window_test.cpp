@@ -1,6 +1,7 @@
 // The real program in a real window: under a private Xvfb it opens "Tiptoo!", shows a frame, ends
-// with status 0 when the window is closed as a window manager's close button would, and keeps the
-// PC's time whether or not the mouse moves.
+// with status 0 when the window is closed as a window manager's close button would, keeps the PC's
+// time whether or not the mouse moves, stands still while another program has the focus, steers by
+// keys, and keeps its settings file.
 #include "tests/support/runner.h"
 #include "tests/support/xclient.h"
 
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <thread>
@@ -92,6 +94,7 @@ pid_t start_program(int display, const std::string &dir) {
     if (chdir(dir.c_str()) != 0) _exit(126);
     setenv("DISPLAY", (":" + std::to_string(display)).c_str(), 1);
     setenv("TIPTOO_SAVE_DIR", (dir + "/save").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (dir + "/config").c_str(), 1); // never the player's own settings
     // In a sanitizer build, the display libraries (D-Bus, Mesa) keep blocks to the end that the leak
     // check would count against the exit status; the headless runs check our own code for leaks.
     const char *asan = std::getenv("ASAN_OPTIONS");
@@ -99,7 +102,7 @@ pid_t start_program(int display, const std::string &dir) {
         "ASAN_OPTIONS",
         (std::string(asan && asan[0] ? asan : "") + (asan && asan[0] ? ":" : "") + "detect_leaks=0").c_str(),
         1);
-    int err = open((dir + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int err = open((dir + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
     dup2(err, 2);
     execl(TIPTOO_EXE, TIPTOO_EXE, static_cast<char *>(nullptr));
     _exit(127);
@@ -140,7 +143,7 @@ std::string start_in_window(in_window &r) {
        !r.window && steady_clock::now() < until;) {
     if (ended(r.program, &r.status)) break;
     r.window = static_cast<uint32_t>(
-        std::strtoul(shell(r.x.display, "xdotool search --name '^Tiptoo!$'").c_str(), nullptr, 10));
+        std::strtoul(shell(r.x.display, "xdotool search --name '^Tiptoo!'").c_str(), nullptr, 10));
     if (!r.window) std::this_thread::sleep_for(milliseconds(100));
   }
   if (!r.window)
@@ -344,6 +347,7 @@ TEST(Window, NoDesktopStopsWithAMessage) {
     unsetenv("SDL_VIDEODRIVER");
     setenv("XDG_RUNTIME_DIR", dir.c_str(), 1); // no Wayland socket in it
     setenv("TIPTOO_SAVE_DIR", (dir + "/save").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (dir + "/config").c_str(), 1); // never the player's own settings
     int err = open((dir + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(err, 2);
     execl(TIPTOO_EXE, TIPTOO_EXE, static_cast<char *>(nullptr));
@@ -360,6 +364,222 @@ TEST(Window, NoDesktopStopsWithAMessage) {
   EXPECT_NE(read_text(dir + "/stderr.txt").find("tiptoo: Cannot open the game's window: no desktop"),
             std::string::npos)
       << read_text(dir + "/stderr.txt");
+}
+
+// ---- Focus, keys and settings ------------------------------------------------------------------------
+
+// The program's window, by its title (which grows while the game holds the mouse); 0 when none comes.
+uint32_t find_window(int display, pid_t &program, int *status) {
+  for (auto until = steady_clock::now() + std::chrono::seconds(20); steady_clock::now() < until;) {
+    if (ended(program, status)) return 0;
+    auto window = static_cast<uint32_t>(
+        std::strtoul(shell(display, "xdotool search --name '^Tiptoo!'").c_str(), nullptr, 10));
+    if (window) return window;
+    std::this_thread::sleep_for(milliseconds(100));
+  }
+  return 0;
+}
+
+void geometry(int display, uint32_t window, int *w, int *h) {
+  *w = *h = 0;
+  std::string g = shell(display, "xdotool getwindowgeometry " + std::to_string(window));
+  size_t at = g.find("Geometry: ");
+  if (at != std::string::npos) std::sscanf(g.c_str() + at, "Geometry: %dx%d", w, h);
+}
+
+struct shot {
+  int w = 0, h = 0;
+  std::vector<uint32_t> pixels;
+};
+
+shot take_shot(int display, int fd, uint32_t window) {
+  shot s;
+  geometry(display, window, &s.w, &s.h);
+  std::string why;
+  if (s.w <= 0 || !x_window_pixels(fd, window, s.w, s.h, s.pixels, why)) s.pixels.clear();
+  return s;
+}
+
+double lit_share(const shot &s) {
+  size_t lit = 0;
+  for (uint32_t p : s.pixels) lit += p != 0;
+  return s.pixels.empty() ? 0 : double(lit) / s.pixels.size();
+}
+
+int brightest(const shot &s) {
+  int most = 0;
+  for (uint32_t p : s.pixels) most = std::max({most, int(p >> 16 & 255), int(p >> 8 & 255), int(p & 255)});
+  return most;
+}
+
+double differing_share(const shot &a, const shot &b) {
+  if (a.pixels.size() != b.pixels.size() || a.pixels.empty()) return 1;
+  size_t n = 0;
+  for (size_t i = 0; i < a.pixels.size(); i++) n += a.pixels[i] != b.pixels[i];
+  return double(n) / a.pixels.size();
+}
+
+// Waits until the window shows what `ready` looks for; the last shot.
+template <class F> shot wait_for(int display, int fd, uint32_t window, int seconds, F ready) {
+  shot s;
+  for (auto until = steady_clock::now() + std::chrono::seconds(seconds); steady_clock::now() < until;) {
+    s = take_shot(display, fd, window);
+    if (ready(s)) break;
+    std::this_thread::sleep_for(milliseconds(100));
+  }
+  return s;
+}
+
+// The menu: its panels light about a third of the picture, the opening's letters far less, the
+// playfield about a half.
+bool menu_shown(const shot &s) {
+  return lit_share(s) > 0.2 && lit_share(s) < 0.4;
+}
+
+bool playfield_shown(const shot &s) {
+  return lit_share(s) > 0.42 && lit_share(s) < 0.7;
+}
+
+struct session {
+  xvfb x;
+  std::string dir;
+  pid_t program = -1;
+  int status = -2, fd = -1;
+  uint32_t window = 0;
+  stopper cleanup{&program, &x.pid};
+  ~session() { x_disconnect(fd); }
+};
+
+// Starts the program in `s.dir` (made when empty) and finds its window.
+void start(session &s) {
+  if (s.x.pid <= 0) s.x = start_xvfb();
+  ASSERT_GE(s.x.display, 0) << "Xvfb did not start";
+  if (s.dir.empty()) s.dir = make_temp_dir();
+  s.status = -2;
+  s.program = start_program(s.x.display, s.dir);
+  s.window = find_window(s.x.display, s.program, &s.status);
+  ASSERT_NE(s.window, 0u) << "no window; status " << s.status
+                          << "; stderr: " << read_text(s.dir + "/stderr.txt");
+  if (s.fd < 0) s.fd = x_connect(s.x.display);
+  ASSERT_GE(s.fd, 0);
+}
+
+TEST(Window, StandsStillWhileAnotherProgramHasTheFocusAndSteersByKeys) {
+  if (!on_path("Xvfb") || !on_path("xdotool"))
+    GTEST_SKIP() << "Xvfb and xdotool are needed for the window test (Debian: apt-get install xvfb xdotool)";
+  session s;
+  ASSERT_NO_FATAL_FAILURE(start(s));
+  int d = s.x.display;
+  shot menu = wait_for(d, s.fd, s.window, 15, menu_shown);
+  ASSERT_TRUE(menu_shown(menu)) << "no menu; lit " << lit_share(menu);
+  // the menu's balls bounce: the picture changes from one moment to the next
+  shot moving = wait_for(d, s.fd, s.window, 3, [&](const shot &t) { return differing_share(t, menu) > 0; });
+  ASSERT_GT(differing_share(moving, menu), 0) << "the menu stood still before any pause";
+
+  // another program takes the focus: the picture dims and then holds still, for 3 s and more
+  uint32_t other = x_make_window(s.fd);
+  ASSERT_NE(other, 0u);
+  ASSERT_TRUE(x_focus(s.fd, other));
+  shot paused =
+      wait_for(d, s.fd, s.window, 5, [](const shot &t) { return brightest(t) < 100 && lit_share(t) > 0.2; });
+  ASSERT_LT(brightest(paused), 100) << "the picture was not dimmed";
+  std::this_thread::sleep_for(milliseconds(300)); // a frame already on its way may still land
+  paused = take_shot(d, s.fd, s.window);
+  for (int i = 0; i < 12; i++) {
+    std::this_thread::sleep_for(milliseconds(250));
+    EXPECT_EQ(differing_share(take_shot(d, s.fd, s.window), paused), 0)
+        << "the picture changed while paused, " << (i + 1) * 250 << " ms in";
+  }
+  EXPECT_GT(lit_share(paused), 0.2) << "the dimmed picture is not the menu";
+
+  // the focus back: full brightness, and the balls bounce on
+  ASSERT_TRUE(x_focus(s.fd, s.window));
+  shot back = wait_for(d, s.fd, s.window, 5, [](const shot &t) { return brightest(t) > 150; });
+  ASSERT_GT(brightest(back), 150) << "still dimmed after the focus came back";
+  shot later = wait_for(d, s.fd, s.window, 3, [&](const shot &t) { return differing_share(t, back) > 0; });
+  EXPECT_GT(differing_share(later, back), 0) << "the menu stayed still after the focus came back";
+
+  // Enter plays; held Right moves the pad to the right wall
+  shell(d, "xdotool key Return");
+  shot game = wait_for(d, s.fd, s.window, 10, playfield_shown);
+  ASSERT_TRUE(playfield_shown(game)) << "no playfield after Enter; lit " << lit_share(game);
+  std::this_thread::sleep_for(milliseconds(500));
+  game = take_shot(d, s.fd, s.window);
+  shell(d, "xdotool keydown Right");
+  std::this_thread::sleep_for(milliseconds(1200));
+  shell(d, "xdotool keyup Right");
+  std::this_thread::sleep_for(milliseconds(200));
+  shot moved = take_shot(d, s.fd, s.window);
+  ASSERT_EQ(moved.pixels.size(), game.pixels.size());
+  // what changed along the pad's rows (y 165 to 178 of the picture, inside the playfield's x 29 to 188)
+  // lies between the pad's first place in the middle and the right wall
+  double sum = 0, count = 0, rightmost = 0;
+  for (int y = 165 * game.h / 200; y <= 178 * game.h / 200; y++)
+    for (int x = 29 * game.w / 320; x < 189 * game.w / 320; x++)
+      if (game.pixels[y * game.w + x] != moved.pixels[y * game.w + x]) {
+        double px = x * 320.0 / game.w;
+        sum += px, count++, rightmost = std::max(rightmost, px);
+      }
+  ASSERT_GT(count, 0) << "the pad did not move";
+  EXPECT_GT(sum / count, 120) << "the pad moved the wrong way";
+  EXPECT_GT(rightmost, 184) << "the pad did not reach the right wall in 1.2 s";
+}
+
+TEST(Window, WritesItsSettingsOnTheFirstStartAndRemembersFullScreen) {
+  if (!on_path("Xvfb") || !on_path("xdotool"))
+    GTEST_SKIP() << "Xvfb and xdotool are needed for the window test (Debian: apt-get install xvfb xdotool)";
+  session s;
+  ASSERT_NO_FATAL_FAILURE(start(s));
+  int d = s.x.display, w, h;
+  std::string ini = s.dir + "/config/tiptoo/tiptoo.ini";
+  std::string text = read_text(ini);
+  EXPECT_NE(text.find("\nfullscreen = no\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nkey_speed = 240\n"), std::string::npos) << text;
+  shot windowed = wait_for(d, s.fd, s.window, 15, menu_shown);
+  ASSERT_TRUE(menu_shown(windowed));
+
+  // Alt+Enter: the whole screen, remembered in the file
+  shell(d, "xdotool key alt+Return");
+  for (auto until = steady_clock::now() + std::chrono::seconds(5);
+       read_text(ini).find("\nfullscreen = yes\n") == std::string::npos && steady_clock::now() < until;)
+    std::this_thread::sleep_for(milliseconds(100));
+  EXPECT_NE(read_text(ini).find("\nfullscreen = yes\n"), std::string::npos) << read_text(ini);
+  geometry(d, s.window, &w, &h);
+  EXPECT_EQ(w, 1024);
+  EXPECT_EQ(h, 768);
+  ASSERT_TRUE(x_close_window(s.fd, s.window));
+  for (auto until = steady_clock::now() + std::chrono::seconds(10);
+       s.status == -2 && steady_clock::now() < until;)
+    if (!ended(s.program, &s.status)) std::this_thread::sleep_for(milliseconds(50));
+  ASSERT_EQ(s.status, 0) << read_text(s.dir + "/stderr.txt");
+
+  // the player's own lines stay; a bad one is told about on the next start and the rest still counts
+  { std::ofstream(ini, std::ios::app) << "# mine\ncolour = blue\n"; }
+  ASSERT_NO_FATAL_FAILURE(start(s));
+  geometry(d, s.window, &w, &h);
+  EXPECT_EQ(w, 1024) << "full screen was not remembered";
+  EXPECT_EQ(h, 768);
+  for (auto until = steady_clock::now() + std::chrono::seconds(5);
+       read_text(s.dir + "/stderr.txt").find("colour") == std::string::npos && steady_clock::now() < until;)
+    std::this_thread::sleep_for(milliseconds(100));
+  EXPECT_NE(read_text(s.dir + "/stderr.txt").find("tiptoo.ini:32: no setting is called \"colour\""),
+            std::string::npos)
+      << read_text(s.dir + "/stderr.txt");
+
+  // and back to the window, where the picture is whole again, as before full screen (only the menu's
+  // balls have moved): a window with no window manager once kept a picture cropped at the top and right
+  ASSERT_TRUE(menu_shown(wait_for(d, s.fd, s.window, 15, menu_shown)));
+  shell(d, "xdotool key alt+Return");
+  for (auto until = steady_clock::now() + std::chrono::seconds(5); w == 1024 && steady_clock::now() < until;)
+    geometry(d, s.window, &w, &h), std::this_thread::sleep_for(milliseconds(100));
+  EXPECT_EQ(w, windowed.w);
+  EXPECT_EQ(h, windowed.h);
+  std::this_thread::sleep_for(milliseconds(500));
+  shot again = take_shot(d, s.fd, s.window);
+  EXPECT_LT(differing_share(again, windowed), 0.03) << "the picture is not where it was before full screen";
+  std::string after = read_text(ini);
+  EXPECT_NE(after.find("\nfullscreen = no\n"), std::string::npos) << after;
+  EXPECT_NE(after.find("# mine\ncolour = blue\n"), std::string::npos) << after;
 }
 
 } // namespace

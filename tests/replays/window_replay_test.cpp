@@ -49,6 +49,7 @@ TEST(WindowReplay, APlayedGameReplaysToTheSameFramesAndTable) {
   if (program == 0) {
     setenv("DISPLAY", (":" + std::to_string(display)).c_str(), 1);
     setenv("TIPTOO_SAVE_DIR", (dir + "/save").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (dir + "/config").c_str(), 1); // never the player's own settings
     const char *asan = std::getenv("ASAN_OPTIONS"); // the display libraries keep blocks to the end
     setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
     int err = open((dir + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -60,7 +61,7 @@ TEST(WindowReplay, APlayedGameReplaysToTheSameFramesAndTable) {
   uint32_t window = 0;
   for (auto until = steady_clock::now() + std::chrono::seconds(20); !window && steady_clock::now() < until;) {
     window = static_cast<uint32_t>(
-        std::strtoul(x_shell(display, "xdotool search --name '^Tiptoo!$'").c_str(), nullptr, 10));
+        std::strtoul(x_shell(display, "xdotool search --name '^Tiptoo!'").c_str(), nullptr, 10));
     if (!window) std::this_thread::sleep_for(milliseconds(100));
   }
   ASSERT_NE(window, 0u) << read_text(dir + "/stderr.txt");
@@ -136,6 +137,7 @@ TEST(WindowReplay, EveryGameIsRecordedAndTheNewest20Kept) {
   if (program == 0) {
     setenv("DISPLAY", (":" + std::to_string(display)).c_str(), 1);
     setenv("TIPTOO_SAVE_DIR", (dir + "/save").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (dir + "/config").c_str(), 1); // never the player's own settings
     const char *asan = std::getenv("ASAN_OPTIONS");
     setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
     int err = open((dir + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -146,7 +148,7 @@ TEST(WindowReplay, EveryGameIsRecordedAndTheNewest20Kept) {
   uint32_t window = 0;
   for (auto until = steady_clock::now() + std::chrono::seconds(20); !window && steady_clock::now() < until;) {
     window = static_cast<uint32_t>(
-        std::strtoul(x_shell(display, "xdotool search --name '^Tiptoo!$'").c_str(), nullptr, 10));
+        std::strtoul(x_shell(display, "xdotool search --name '^Tiptoo!'").c_str(), nullptr, 10));
     if (!window) std::this_thread::sleep_for(milliseconds(100));
   }
   ASSERT_NE(window, 0u) << read_text(dir + "/stderr.txt");

@@ -43,6 +43,9 @@ static uint32_t get32(const unsigned char *p) {
   return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24;
 }
 
+// What the connection's setup told: the first screen's root window, and the base of our own ids.
+static uint32_t root_window, id_base, ids_made;
+
 int x_connect(int display) {
   int fd = socket(AF_UNIX, SOCK_STREAM, 0);
   if (fd < 0) return -1;
@@ -62,10 +65,20 @@ int x_connect(int display) {
     return -1;
   }
   std::vector<unsigned char> rest((head[6] | head[7] << 8) * 4u);
-  if (!read_all(fd, rest.data(), rest.size())) {
+  if (rest.size() < 32 || !read_all(fd, rest.data(), rest.size())) {
     close(fd);
     return -1;
   }
+  // the vendor's name and the pixmap formats stand before the first screen, whose root comes first
+  size_t vendor = rest[16] | rest[17] << 8, formats = rest[21];
+  size_t screen = 32 + ((vendor + 3) & ~size_t(3)) + 8 * formats;
+  if (screen + 4 > rest.size()) {
+    close(fd);
+    return -1;
+  }
+  id_base = get32(rest.data() + 4);
+  root_window = get32(rest.data() + screen);
+  ids_made = 0;
   return fd;
 }
 
@@ -85,6 +98,12 @@ static bool reply(int fd, std::vector<unsigned char> &out) {
     out.resize(32 + more);
     return read_all(fd, out.data() + 32, more);
   }
+}
+
+// GetInputFocus: its reply says the server has handled every request before it.
+static bool sync(int fd) {
+  std::vector<unsigned char> req = {43, 0, 1, 0}, r;
+  return send_all(fd, req.data(), req.size()) && reply(fd, r);
 }
 
 static uint32_t intern(int fd, const char *name) {
@@ -113,10 +132,30 @@ bool x_close_window(int fd, uint32_t window) {
   put32(req, protocols);
   put32(req, del);
   for (int i = 0; i < 4; i++) put32(req, 0);
-  // GetInputFocus afterwards: its reply says the server has handled the SendEvent
-  req.insert(req.end(), {43, 0, 1, 0});
-  std::vector<unsigned char> r;
-  return send_all(fd, req.data(), req.size()) && reply(fd, r);
+  return send_all(fd, req.data(), req.size()) && sync(fd);
+}
+
+uint32_t x_make_window(int fd) {
+  uint32_t window = id_base | ++ids_made;
+  std::vector<unsigned char> req = {1, 0}; // CreateWindow, depth of the parent
+  put16(req, 8);
+  put32(req, window);
+  put32(req, root_window);
+  put16(req, 0), put16(req, 0), put16(req, 100), put16(req, 100); // x, y, width, height
+  put16(req, 0), put16(req, 1);                                   // border, InputOutput
+  put32(req, 0);                                                  // visual of the parent
+  put32(req, 0);                                                  // no attributes
+  req.insert(req.end(), {8, 0, 2, 0});                            // MapWindow
+  put32(req, window);
+  return send_all(fd, req.data(), req.size()) && sync(fd) ? window : 0;
+}
+
+bool x_focus(int fd, uint32_t window) {
+  std::vector<unsigned char> req = {42, 1}; // SetInputFocus, revert to the pointer root
+  put16(req, 3);
+  put32(req, window);
+  put32(req, 0); // now
+  return send_all(fd, req.data(), req.size()) && sync(fd);
 }
 
 bool x_move_pointer(int fd, int dx, int dy) {
