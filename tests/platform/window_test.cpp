@@ -387,6 +387,15 @@ void geometry(int display, uint32_t window, int *w, int *h) {
   if (at != std::string::npos) std::sscanf(g.c_str() + at, "Geometry: %dx%d", w, h);
 }
 
+// The window's size once it is `width` wide, or after 5 s.
+void wait_for_width(int display, uint32_t window, int width, int *w, int *h) {
+  for (auto until = steady_clock::now() + std::chrono::seconds(5);;
+       std::this_thread::sleep_for(milliseconds(100))) {
+    geometry(display, window, w, h);
+    if (*w == width || steady_clock::now() > until) return;
+  }
+}
+
 struct shot {
   int w = 0, h = 0;
   std::vector<uint32_t> pixels;
@@ -544,7 +553,7 @@ TEST(Window, WritesItsSettingsOnTheFirstStartAndRemembersFullScreen) {
        read_text(ini).find("\nfullscreen = yes\n") == std::string::npos && steady_clock::now() < until;)
     std::this_thread::sleep_for(milliseconds(100));
   EXPECT_NE(read_text(ini).find("\nfullscreen = yes\n"), std::string::npos) << read_text(ini);
-  geometry(d, s.window, &w, &h);
+  wait_for_width(d, s.window, 1024, &w, &h);
   EXPECT_EQ(w, 1024);
   EXPECT_EQ(h, 768);
   ASSERT_TRUE(x_close_window(s.fd, s.window));
@@ -556,7 +565,7 @@ TEST(Window, WritesItsSettingsOnTheFirstStartAndRemembersFullScreen) {
   // the player's own lines stay; a bad one is told about on the next start and the rest still counts
   { std::ofstream(ini, std::ios::app) << "# mine\ncolour = blue\n"; }
   ASSERT_NO_FATAL_FAILURE(start(s));
-  geometry(d, s.window, &w, &h);
+  wait_for_width(d, s.window, 1024, &w, &h);
   EXPECT_EQ(w, 1024) << "full screen was not remembered";
   EXPECT_EQ(h, 768);
   for (auto until = steady_clock::now() + std::chrono::seconds(5);
@@ -570,8 +579,7 @@ TEST(Window, WritesItsSettingsOnTheFirstStartAndRemembersFullScreen) {
   // balls have moved): a window with no window manager once kept a picture cropped at the top and right
   ASSERT_TRUE(menu_shown(wait_for(d, s.fd, s.window, 15, menu_shown)));
   shell(d, "xdotool key alt+Return");
-  for (auto until = steady_clock::now() + std::chrono::seconds(5); w == 1024 && steady_clock::now() < until;)
-    geometry(d, s.window, &w, &h), std::this_thread::sleep_for(milliseconds(100));
+  wait_for_width(d, s.window, windowed.w, &w, &h);
   EXPECT_EQ(w, windowed.w);
   EXPECT_EQ(h, windowed.h);
   std::this_thread::sleep_for(milliseconds(500));
