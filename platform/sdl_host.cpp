@@ -132,7 +132,6 @@ static void handle_event(const SDL_Event &e) {
     sdl_present_damage();
     break; // every present draws the target anew
   default:
-    sdl_pad_event(e, clock_ns());
     break;
   }
 }
@@ -182,7 +181,7 @@ static int64_t idle_ns(int64_t now, int64_t end) {
   int64_t present = sdl_present_pending(now);
   if (present > 0) ns = std::min(ns, present);
   for (int64_t soon :
-       {sdl_keys_next_repeat(now), sdl_steer_next(now), sdl_pad_next(),
+       {sdl_keys_next_repeat(now), sdl_steer_next(now), sdl_pad_next(now),
         pc_host_ns_to_mouse_report()}) // the last: motion that waits for the mouse's next report
     if (soon >= 0) ns = std::min(ns, soon);
   return ns;

@@ -6,14 +6,18 @@
 #include "platform/steer.h"
 
 #include <SDL.h>
+#include <algorithm>
 
-// How often a pushed stick is read: often enough that the pad moves smoothly.
-static const int64_t stick_ns = 4000000;
+// The pads are read, not listened to: while any joystick is present SDL's wait for events would
+// otherwise wake every millisecond, and an idle or paused window would cost CPU. They are read every
+// few milliseconds while a stick is pushed or a button held, and a few times a tick otherwise.
+static const int64_t busy_ns = 4000000, idle_ns = 30000000;
 
 static SDL_GameController *pads[4];
 static long long rest_x[4], rest_y[4];
-static int64_t last_poll_ns;
+static int64_t last_look_ns;
 static int dead_zone = 15, speed = 240;
+static int joysticks_seen;
 static bool pushed;
 static int held; // a bit for each button down, on any pad
 
@@ -37,8 +41,10 @@ static void add(int device) {
 
 void sdl_pad_open(int64_t now_ns) {
   if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER) && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return;
-  for (int d = 0; d < SDL_NumJoysticks(); d++) add(d);
-  last_poll_ns = now_ns;
+  for (Uint32 type = SDL_JOYAXISMOTION; type < SDL_JOYAXISMOTION + 0x100; type++)
+    SDL_EventState(type, SDL_IGNORE);
+  joysticks_seen = -1;
+  last_look_ns = now_ns - busy_ns;
 }
 
 void sdl_pad_close() {
@@ -96,36 +102,24 @@ static void button(int b, bool down, int64_t now_ns) {
   }
 }
 
-bool sdl_pad_event(const SDL_Event &e, int64_t now_ns) {
-  switch (e.type) {
-  case SDL_CONTROLLERDEVICEADDED:
-    add(e.cdevice.which);
-    return true;
-  case SDL_CONTROLLERDEVICEREMOVED:
-    for (SDL_GameController *&p : pads)
-      if (p && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(p)) == e.cdevice.which) {
-        SDL_GameControllerClose(p), p = nullptr;
-        sdl_pad_release_all(); // a pad pulled out while a button was down lets go of it
-      }
-    return true;
-  case SDL_CONTROLLERBUTTONDOWN:
-  case SDL_CONTROLLERBUTTONUP:
-    button(e.cbutton.button, e.type == SDL_CONTROLLERBUTTONDOWN, now_ns);
-    return true;
-  case SDL_CONTROLLERAXISMOTION:
-    return true; // the sticks are read at each poll
-  default:
-    return false;
-  }
-}
-
 void sdl_pad_poll(int64_t now_ns) {
-  int64_t ns = now_ns - last_poll_ns;
-  last_poll_ns = now_ns;
-  int dx = 0, dy = 0;
+  int64_t ns = now_ns - last_look_ns;
+  if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER) || ns < busy_ns) return;
+  last_look_ns = now_ns;
+  SDL_GameControllerUpdate();
+  // pulled out, plugged in
+  for (SDL_GameController *&p : pads)
+    if (p && !SDL_GameControllerGetAttached(p)) SDL_GameControllerClose(p), p = nullptr;
+  if (SDL_NumJoysticks() != joysticks_seen) {
+    joysticks_seen = SDL_NumJoysticks();
+    for (int d = 0; d < joysticks_seen; d++) add(d);
+  }
+  int down = 0, dx = 0, dy = 0;
   pushed = false;
   for (int i = 0; i < 4; i++) {
     if (!pads[i]) continue;
+    for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; b++)
+      if (SDL_GameControllerGetButton(pads[i], static_cast<SDL_GameControllerButton>(b))) down |= 1 << b;
     int x = SDL_GameControllerGetAxis(pads[i], SDL_CONTROLLER_AXIS_LEFTX);
     int y = SDL_GameControllerGetAxis(pads[i], SDL_CONTROLLER_AXIS_LEFTY);
     int mx = steer_stick_mickeys(x, dead_zone, speed, ns, &rest_x[i]);
@@ -133,14 +127,19 @@ void sdl_pad_poll(int64_t now_ns) {
     pushed = pushed || rest_x[i] || rest_y[i] || mx || my;
     dx += mx, dy += my;
   }
+  for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; b++)
+    if ((down ^ held) >> b & 1) button(b, (down >> b & 1) != 0, now_ns);
   if (dx || dy) pc_host_mouse_motion(dx, dy);
 }
 
-int64_t sdl_pad_next() {
-  return pushed ? stick_ns : -1;
+int64_t sdl_pad_next(int64_t now_ns) {
+  bool any = false;
+  for (SDL_GameController *p : pads) any = any || p;
+  if (!any) return -1;
+  return std::max<int64_t>(0, last_look_ns + (pushed || held ? busy_ns : idle_ns) - now_ns);
 }
 
 void sdl_pad_release_all() {
   for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; b++)
-    if (held & 1 << b) button(b, false, last_poll_ns);
+    if (held & 1 << b) button(b, false, last_look_ns);
 }

@@ -1,5 +1,6 @@
 // A gamepad as SDL delivers it, plugged in while the game runs: SDL's own virtual gamepad, so that the
-// buttons, the d-pad and the stick reach the PC as the README says, with no hardware and no display.
+// buttons, the d-pad and the stick reach the PC as the README says, with no hardware and no display;
+// and read no more often than it needs, so an idle window stays idle with a gamepad plugged in.
 #include "platform/host.h"
 #include "platform/pc.h"
 #include "platform/sdl_pad.h"
@@ -13,11 +14,10 @@ namespace {
 
 const int64_t ms = 1000000;
 
-// SDL's events for the pad, up to the PC's time `now`.
-void pump(int64_t now) {
-  SDL_GameControllerUpdate();
-  SDL_Event e;
-  while (SDL_PollEvent(&e)) sdl_pad_event(e, now);
+// The host's poll, as it reads the pads: `now` moves on by more than their few milliseconds.
+int64_t now = 0;
+void poll() {
+  sdl_pad_poll(now += 5 * ms);
 }
 
 std::vector<int> keys_waiting() {
@@ -44,7 +44,7 @@ TEST(Gamepad, ButtonsStickAndDpadReachTheGameAsTheReadmeSays) {
   int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
                                          SDL_CONTROLLER_BUTTON_MAX, 0);
   ASSERT_GE(device, 0) << SDL_GetError();
-  pump(0);
+  poll();
   SDL_Joystick *pad = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(device));
   ASSERT_NE(pad, nullptr) << "the gamepad plugged in was not taken";
 
@@ -64,13 +64,13 @@ TEST(Gamepad, ButtonsStickAndDpadReachTheGameAsTheReadmeSays) {
       {SDL_CONTROLLER_BUTTON_DPAD_DOWN, {0, 80}, 1},
       {SDL_CONTROLLER_BUTTON_X, {}, 0},
   };
-  int64_t now = 1000 * ms;
   for (const auto &c : cases) {
     SDL_JoystickSetVirtualButton(pad, c.button, 1);
-    pump(now);
+    poll();
     EXPECT_EQ(buttons(), c.mouse) << "button " << c.button;
+    EXPECT_EQ(sdl_pad_next(now), 4 * ms) << "a button held is read often";
     SDL_JoystickSetVirtualButton(pad, c.button, 0);
-    pump(now += 10 * ms);
+    poll();
     EXPECT_EQ(buttons(), 0) << "button " << c.button << " released";
     EXPECT_EQ(keys_waiting(), c.keys) << "button " << c.button;
   }
@@ -79,10 +79,10 @@ TEST(Gamepad, ButtonsStickAndDpadReachTheGameAsTheReadmeSays) {
   int16_t dx, dy;
   mouse_motion(&dx, &dy);
   SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, 1);
-  pump(now);
-  sdl_steer_poll(now + 500 * ms);
+  poll();
+  sdl_steer_poll(now += 500 * ms);
   SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, 0);
-  pump(now += 500 * ms);
+  poll();
   mouse_motion(&dx, &dy);
   EXPECT_GT(dx, 50);
   EXPECT_EQ(dy, 0);
@@ -96,23 +96,24 @@ TEST(Gamepad, ButtonsStickAndDpadReachTheGameAsTheReadmeSays) {
   for (const auto &s : sticks) {
     SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, static_cast<Sint16>(s.x));
     SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, static_cast<Sint16>(s.y));
-    pump(now);
-    sdl_pad_poll(now);
+    poll();
     mouse_motion(&dx, &dy);
     for (int i = 0; i < 250; i++) sdl_pad_poll(now += 4 * ms); // a second, read as often as the host does
     mouse_motion(&dx, &dy);
     EXPECT_NEAR(dx, s.dx, 2) << s.x << " " << s.y;
     EXPECT_NEAR(dy, s.dy, 2) << s.x << " " << s.y;
-    EXPECT_EQ(sdl_pad_next() >= 0, s.dx != 0 || s.dy != 0) << "the host polls a pushed stick, and only then";
+    // a pushed stick is read often, a resting pad a few times a tick
+    EXPECT_EQ(sdl_pad_next(now), s.dx || s.dy ? 4 * ms : 30 * ms) << s.x << " " << s.y;
   }
 
   // pulled out with A held: the button lets go
   SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, 1);
-  pump(now);
+  poll();
   EXPECT_EQ(buttons(), 1);
   SDL_JoystickDetachVirtual(device);
-  pump(now += 10 * ms);
+  poll();
   EXPECT_EQ(buttons(), 0);
+  EXPECT_EQ(sdl_pad_next(now), -1) << "no pad, no reading";
   sdl_pad_close();
 }
 
