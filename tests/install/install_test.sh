@@ -93,11 +93,12 @@ window)
   for _ in $(seq 100); do grep -q . "$tmp/display" 2>/dev/null && break; sleep 0.1; done
   export DISPLAY=:$(head -n1 "$tmp/display")
   mkdir -p "$tmp/save"
-  (cd "$tmp" && TIPTOO_SAVE_DIR=$tmp/save exec "$prefix/bin/tiptoo") 2>"$tmp/game.txt" &
+  (cd "$tmp" && TIPTOO_SAVE_DIR=$tmp/save XDG_CONFIG_HOME=$tmp/config exec "$prefix/bin/tiptoo") 2>"$tmp/game.txt" &
   game=$!
   window=
   for _ in $(seq 200); do
-    window=$(xdotool search --onlyvisible --name '^Tiptoo!$' 2>/dev/null | head -n1) && [ -n "$window" ] && break
+    # the title grows while the game holds the mouse
+    window=$(xdotool search --onlyvisible --name '^Tiptoo!' 2>/dev/null | head -n1) && [ -n "$window" ] && break
     sleep 0.1
   done
   [ -n "$window" ] || { cat "$tmp/game.txt" >&2; echo "FAIL: no window titled Tiptoo!" >&2; exit 1; }
