@@ -127,6 +127,11 @@ static bool split_line(const std::string &line, std::string &key, std::string &v
   return true;
 }
 
+// Where the lines begin: after the byte-order mark that some editors put first.
+static size_t text_start(const std::string &text) {
+  return text.compare(0, 3, "\xef\xbb\xbf") == 0 ? 3 : 0;
+}
+
 // What is wrong with one line (empty when nothing is), having applied it.
 static std::string apply_line(const std::string &line, settings &s) {
   std::string key, value, must;
@@ -143,7 +148,7 @@ static std::string apply_line(const std::string &line, settings &s) {
 
 void settings_parse(const std::string &text, const std::string &file, settings &s, std::string &complaints) {
   int number = 0, bad = 0;
-  for (size_t at = 0; at < text.size();) {
+  for (size_t at = text_start(text); at < text.size();) {
     size_t end = text.find('\n', at);
     if (end == std::string::npos) end = text.size();
     number++;
@@ -265,7 +270,7 @@ bool settings_save_value(const std::string &path, const char *key, const std::st
   }
   // the last line that sets `key` is the one in force
   size_t line_at = std::string::npos, line_end = 0;
-  for (size_t at = 0; at < text.size();) {
+  for (size_t at = text_start(text); at < text.size();) {
     size_t end = text.find('\n', at);
     if (end == std::string::npos) end = text.size();
     std::string k, v;

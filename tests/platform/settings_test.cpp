@@ -89,6 +89,17 @@ TEST(SettingsFile, AFileOfNothingButBadLinesIsToldAboutBriefly) {
   EXPECT_NE(complaints.find("f.ini: 490 more bad lines"), std::string::npos) << complaints;
 }
 
+TEST(SettingsFile, AByteOrderMarkFromAWindowsEditorIsNoPartOfTheFirstLine) {
+  settings s;
+  std::string complaints;
+  settings_parse("\xef\xbb\xbf"
+                 "fullscreen = yes\r\nvsync = no\r\n",
+                 "f.ini", s, complaints);
+  EXPECT_EQ(complaints, "");
+  EXPECT_TRUE(s.fullscreen);
+  EXPECT_FALSE(s.vsync);
+}
+
 TEST(SettingsFile, TheFirstStartWritesEverySettingAtItsDefault) {
   std::string dir = make_temp_dir(), path = dir + "/config/tiptoo/tiptoo.ini";
   settings s;
