@@ -534,6 +534,59 @@ TEST(Window, StandsStillWhileAnotherProgramHasTheFocusAndSteersByKeys) {
   EXPECT_GT(rightmost, 184) << "the pad did not reach the right wall in 1.2 s";
 }
 
+// The credits move one line a tick, so the frames on either side of a pause tell where they stood:
+// they go on from the line where they stopped (no frame skipped, no burst to catch up), at their pace.
+TEST(Window, TheCreditsGoOnFromWhereThePauseStoppedThem) {
+  if (!have_tools()) GTEST_SKIP() << no_tools;
+  std::string why;
+  std::vector<uint64_t> frames = credits_frames(800, why);
+  ASSERT_FALSE(frames.empty()) << why;
+  in_window r;
+  ASSERT_EQ(start_in_window(r), "");
+  int fd = x_connect(r.x.display);
+  ASSERT_GE(fd, 0);
+  int index = -1;
+  uint64_t hash = 0;
+  for (auto until = steady_clock::now() + std::chrono::seconds(30);
+       index < 0 && steady_clock::now() < until;) {
+    shell(r.x.display, "xdotool key c");
+    for (int look = 0; look < 10 && index < 0; look++) {
+      std::this_thread::sleep_for(milliseconds(100));
+      ASSERT_TRUE(window_frame_hash(fd, r.window, r.w, r.h, &hash, why)) << why;
+      index = frame_index(frames, hash, 0);
+    }
+  }
+  ASSERT_GE(index, 0) << "the window never showed the credits";
+
+  // the last frame before another program takes the focus, and the first after it gives it back
+  std::this_thread::sleep_for(milliseconds(500));
+  ASSERT_TRUE(window_frame_hash(fd, r.window, r.w, r.h, &hash, why)) << why;
+  int before = frame_index(frames, hash, index);
+  ASSERT_GE(before, 0);
+  uint32_t other = x_make_window(fd);
+  ASSERT_TRUE(other && x_focus(fd, other));
+  auto paused_at = steady_clock::now();
+  std::this_thread::sleep_for(milliseconds(4000));
+  ASSERT_TRUE(x_focus(fd, r.window));
+  auto back_at = steady_clock::now();
+  int after = -1;
+  while (after < 0 && steady_clock::now() - back_at < std::chrono::seconds(3)) {
+    ASSERT_TRUE(window_frame_hash(fd, r.window, r.w, r.h, &hash, why)) << why;
+    after = frame_index(frames, hash, before);
+    if (after < 0) std::this_thread::sleep_for(milliseconds(20));
+  }
+  ASSERT_GE(after, 0) << "the credits did not come back after the pause";
+  double paused_ticks = std::chrono::duration<double>(back_at - paused_at).count() * 1193180.0 / 65536;
+  // between the two looks: the moments around the focus going and coming; never the pause itself
+  EXPECT_LT(after - before, 10) << "the credits ran on while paused (" << paused_ticks << " ticks paused)";
+  // and they go on at their pace: a second later, about 18 lines further
+  std::this_thread::sleep_for(milliseconds(1000));
+  ASSERT_TRUE(window_frame_hash(fd, r.window, r.w, r.h, &hash, why)) << why;
+  x_disconnect(fd);
+  int later = frame_index(frames, hash, after);
+  EXPECT_NEAR(later - after, 18, 4) << "the credits did not go on after the pause at their pace";
+}
+
 TEST(Window, WritesItsSettingsOnTheFirstStartAndRemembersFullScreen) {
   if (!on_path("Xvfb") || !on_path("xdotool"))
     GTEST_SKIP() << "Xvfb and xdotool are needed for the window test (Debian: apt-get install xvfb xdotool)";

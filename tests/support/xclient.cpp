@@ -141,11 +141,12 @@ uint32_t x_make_window(int fd) {
   put16(req, 8);
   put32(req, window);
   put32(req, root_window);
-  put16(req, 0), put16(req, 0), put16(req, 100), put16(req, 100); // x, y, width, height
-  put16(req, 0), put16(req, 1);                                   // border, InputOutput
-  put32(req, 0);                                                  // visual of the parent
-  put32(req, 0);                                                  // no attributes
-  req.insert(req.end(), {8, 0, 2, 0});                            // MapWindow
+  // a small window in the screen's bottom left corner, clear of the game's centred window
+  put16(req, 0), put16(req, 760), put16(req, 8), put16(req, 8); // x, y, width, height
+  put16(req, 0), put16(req, 1);                                 // border, InputOutput
+  put32(req, 0);                                                // visual of the parent
+  put32(req, 0);                                                // no attributes
+  req.insert(req.end(), {8, 0, 2, 0});                          // MapWindow
   put32(req, window);
   return send_all(fd, req.data(), req.size()) && sync(fd) ? window : 0;
 }
