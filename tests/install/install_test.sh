@@ -89,7 +89,8 @@ window)
   need Xvfb xdotool xprop
   Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>"$tmp/display" 2>/dev/null &
   server=$!
-  trap 'kill $server 2>/dev/null; kill ${game:-} 2>/dev/null; rm -rf "$tmp"' EXIT
+  # the game first: once the server is gone it may end by itself, and a kill of it would then fail
+  trap 'kill ${game:-} 2>/dev/null || true; kill $server 2>/dev/null || true; rm -rf "$tmp"' EXIT
   for _ in $(seq 100); do grep -q . "$tmp/display" 2>/dev/null && break; sleep 0.1; done
   export DISPLAY=:$(head -n1 "$tmp/display")
   mkdir -p "$tmp/save"
