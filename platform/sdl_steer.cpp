@@ -18,8 +18,6 @@ static int button_bit(int sc) {
   switch (sc) {
   case SDL_SCANCODE_UP:
     return 1;
-  case SDL_SCANCODE_DOWN:
-    return 2;
   case SDL_SCANCODE_LCTRL:
     return 4;
   case SDL_SCANCODE_RCTRL:

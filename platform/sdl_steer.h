@@ -1,5 +1,5 @@
 // The SDL2 backend's keyboard steering: Left and Right move the pad as mouse motion, and keys the game
-// does not use (Up, Down, Ctrl) are the mouse's left button. The keys still reach the keyboard too.
+// does not use in play (Up, Ctrl) are the mouse's left button. The keys still reach the keyboard too.
 #pragma once
 
 #include <cstdint>

@@ -61,7 +61,7 @@ TEST(Gamepad, ButtonsStickAndDpadReachTheGameAsTheReadmeSays) {
       {SDL_CONTROLLER_BUTTON_DPAD_LEFT, {0, 75}, 0},
       {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, {0, 77}, 0},
       {SDL_CONTROLLER_BUTTON_DPAD_UP, {0, 72}, 1}, // Up is the mouse button too, as on the keyboard
-      {SDL_CONTROLLER_BUTTON_DPAD_DOWN, {0, 80}, 1},
+      {SDL_CONTROLLER_BUTTON_DPAD_DOWN, {0, 80}, 0},
       {SDL_CONTROLLER_BUTTON_X, {}, 0},
   };
   for (const auto &c : cases) {
