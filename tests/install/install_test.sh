@@ -105,7 +105,9 @@ window)
   [ -n "$window" ] || { cat "$tmp/game.txt" >&2; echo "FAIL: no window titled Tiptoo!" >&2; exit 1; }
   class=$(xprop -id "$window" WM_CLASS)
   [ "$class" = "WM_CLASS(STRING) = \"$id\", \"$id\"" ] || bad "the window's class is $class, not $id"
-  xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (64 x 64)' || bad "the window carries no 64 x 64 icon"
+  # read whole first: grep -q would leave xprop writing into a closed pipe, which pipefail counts
+  icon=$(xprop -id "$window" _NET_WM_ICON)
+  grep -q 'Icon (64 x 64)' <<<"$icon" || bad "the window carries no 64 x 64 icon"
   ;;
 package)
   need cpack dpkg-deb dpkg-shlibdeps file
