@@ -17,7 +17,7 @@ std::vector<int> read_all() {
   return codes;
 }
 
-TEST(ConsoleKeyboard, ExtendedKeysGiveZeroThenTheirScanCode) {
+TEST(console_keyboard, extended_keys_give_zero_then_their_scan_code) {
   drain();
   pc_host_keystroke(0, 72); // cursor up
   pc_host_keystroke('k', 0x25);
@@ -27,7 +27,7 @@ TEST(ConsoleKeyboard, ExtendedKeysGiveZeroThenTheirScanCode) {
   EXPECT_EQ(kbd_hit(), 0);
 }
 
-TEST(ConsoleKeyboard, FullBufferDropsNewKeysAndKeepsTheOldest) {
+TEST(console_keyboard, full_buffer_drops_new_keys_and_keeps_the_oldest) {
   drain();
   for (int i = 0; i < 20; i++) pc_host_keystroke(static_cast<unsigned char>('a' + i), 0);
   std::vector<int> expected;
@@ -38,7 +38,7 @@ TEST(ConsoleKeyboard, FullBufferDropsNewKeysAndKeepsTheOldest) {
   EXPECT_EQ(read_all(), (std::vector<int>{'x'}));
 }
 
-TEST(ConsoleKeyboard, ReprocessRepeatsTheHeldKeyOnly) {
+TEST(console_keyboard, reprocess_repeats_the_held_key_only) {
   drain();
   pc_host_key_scan(0x1e, true);
   pc_host_keystroke('a', 0x1e);
@@ -53,7 +53,7 @@ TEST(ConsoleKeyboard, ReprocessRepeatsTheHeldKeyOnly) {
   EXPECT_EQ(kbd_hit(), 0);
 }
 
-TEST(ConsoleKeyboard, ShiftFlagsFollowHeldAndToggledKeys) {
+TEST(console_keyboard, shift_flags_follow_held_and_toggled_keys) {
   pc_host_set_locks(0);
   const struct {
     int scan, flag;
@@ -77,7 +77,7 @@ TEST(ConsoleKeyboard, ShiftFlagsFollowHeldAndToggledKeys) {
   pc_host_set_locks(0);
 }
 
-TEST(ConsoleKeyboard, TypematicKeepsRateAndDelayInRange) {
+TEST(console_keyboard, typematic_keeps_rate_and_delay_in_range) {
   const struct {
     int rate, delay, delay_ms, rate_x10;
   } cases[] = {{0, 0, 250, 300}, {31, 3, 1000, 20}, {33, 5, 500, 266}, {11, 1, 500, 109}};

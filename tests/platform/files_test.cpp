@@ -38,13 +38,13 @@ std::string read_via_pc(const char *name) {
 }
 
 // Every test points the PC at folders of its own; the folders of the run come back afterwards.
-struct DataFiles : ::testing::Test {
+struct data_files : ::testing::Test {
   pc_folders saved;
   void SetUp() override { saved = {pc_datadir(), pc_savedir(), pc_searched()}; }
   void TearDown() override { pc_use_folders(saved); }
 };
 
-TEST_F(DataFiles, OpenByBareNameWithCaseIgnored) {
+TEST_F(data_files, open_by_bare_name_with_case_ignored) {
   std::string dir = make_temp_dir();
   touch(dir + "/BALL1.PIC", "ball");
   pc_setdir(dir);
@@ -66,7 +66,7 @@ TEST_F(DataFiles, OpenByBareNameWithCaseIgnored) {
   std::remove((dir + "/../tiptoo-outside.txt").c_str());
 }
 
-TEST_F(DataFiles, TheSaveFolderComesFirstAndTakesTheWrites) {
+TEST_F(data_files, the_save_folder_comes_first_and_takes_the_writes) {
   std::string data = make_temp_dir(), save = make_temp_dir() + "/not/yet";
   touch(data + "/hscr.dat", "shipped");
   touch(data + "/LEVELS.DAT", "levels");
@@ -85,7 +85,7 @@ TEST_F(DataFiles, TheSaveFolderComesFirstAndTakesTheWrites) {
 
 // Files are read again at every level; whatever another program does to them between two reads, even
 // at once and keeping the size, the next read sees it.
-TEST_F(DataFiles, ReadsSeeEveryChangeMadeMeanwhile) {
+TEST_F(data_files, reads_see_every_change_made_meanwhile) {
   static std::string dir;
   dir = make_temp_dir();
   touch(dir + "/LEVELS.DAT", "aaaa");
@@ -121,7 +121,7 @@ TEST_F(DataFiles, ReadsSeeEveryChangeMadeMeanwhile) {
   }
 }
 
-TEST_F(DataFiles, WriteFileReplacesWholeAndKeepsTheNamesCase) {
+TEST_F(data_files, write_file_replaces_whole_and_keeps_the_names_case) {
   std::string dir = make_temp_dir();
   touch(dir + "/HSCR.DAT", "old");
   pc_setdir(dir);
@@ -136,7 +136,7 @@ TEST_F(DataFiles, WriteFileReplacesWholeAndKeepsTheNamesCase) {
   EXPECT_EQ(st.st_mode & 0777, 0644u);
 }
 
-TEST_F(DataFiles, FailedWriteLeavesTheOldFileAndSaysWhy) {
+TEST_F(data_files, failed_write_leaves_the_old_file_and_says_why) {
   std::string dir = make_temp_dir();
   pc_setdir(dir);
   std::string why;
@@ -156,7 +156,7 @@ TEST_F(DataFiles, FailedWriteLeavesTheOldFileAndSaysWhy) {
   EXPECT_FALSE(pc_writefile("a/b", "abc", 3, why));
 }
 
-TEST_F(DataFiles, FoldersFollowWhereLevelsDatIs) {
+TEST_F(data_files, folders_follow_where_levels_dat_is) {
   std::string root = make_temp_dir();
   std::string cwd = root + "/cwd", build = root + "/build", install = root + "/install";
   for (const std::string &d : {cwd, build, install}) mkdir(d.c_str(), 0755);
@@ -180,7 +180,7 @@ TEST_F(DataFiles, FoldersFollowWhereLevelsDatIs) {
 
 // An installed program reads the data installed beside it (prefix/share/tiptoo), never the build tree
 // it came from; with none there it names every folder it looked in.
-TEST(InstalledProgram, ReadsTheDataInstalledBesideIt) {
+TEST(installed_program, reads_the_data_installed_beside_it) {
   std::string root = make_temp_dir();
   std::string prefix = root + "/prefix", elsewhere = root + "/elsewhere";
   std::string setup = "mkdir -p '" + prefix + "/bin' '" + prefix + "/share/tiptoo' '" + elsewhere +

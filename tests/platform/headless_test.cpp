@@ -5,6 +5,7 @@
 #include "tests/support/runner.h"
 
 #include <gtest/gtest.h>
+#include <initializer_list>
 
 namespace {
 
@@ -20,7 +21,7 @@ void run_to(uint32_t tick) {
   }
 }
 
-struct HeadlessRun : ::testing::Test {
+struct headless_run : ::testing::Test {
   void TearDown() override {
     headless_set_events({}, ".");
     headless_set_max_ticks(0xffffffffu);
@@ -31,7 +32,7 @@ struct HeadlessRun : ::testing::Test {
   }
 };
 
-TEST_F(HeadlessRun, EventsApplyWhenTheirTickComes) {
+TEST_F(headless_run, events_apply_when_their_tick_comes) {
   mouse_reset();
   uint32_t t = bios_ticks() + 2;
   script_event keys = event(t + 1, script_key);
@@ -71,8 +72,8 @@ TEST_F(HeadlessRun, EventsApplyWhenTheirTickComes) {
 // The runner looks at its events only when the count moves; a faster or slower timer moves it at
 // another time, and the events of the next ticks still come at the first poll that sees them: one
 // tick's milliseconds after the change (one poll is a millisecond), and again a tick later.
-TEST_F(HeadlessRun, EventsKeepTheirTickWhenTheTimerRateChanges) {
-  for (uint16_t divisor : {16384, 0, 4096}) {
+TEST_F(headless_run, events_keep_their_tick_when_the_timer_rate_changes) {
+  for (uint16_t divisor : std::initializer_list<uint16_t>{16384, 0, 4096}) {
     uint32_t t = bios_ticks() + 1;
     headless_set_events({event(t, script_press, 0), event(t + 1, script_release, 0)}, ".");
     headless_set_max_ticks(0xffffffffu);
@@ -93,7 +94,7 @@ TEST_F(HeadlessRun, EventsKeepTheirTickWhenTheTimerRateChanges) {
 
 // In a window the mouse reports 40 times a second at most: motion in between waits (and says when
 // it is due, for a backend that sleeps), nothing of it is lost, and motions of one poll come at once.
-TEST_F(HeadlessRun, TheWindowsMouseReportsFortyTimesASecond) {
+TEST_F(headless_run, the_windows_mouse_reports_forty_times_a_second) {
   pc_host_mouse_reports(40);
   int16_t dx, dy;
   mouse_motion(&dx, &dy);
@@ -115,7 +116,7 @@ TEST_F(HeadlessRun, TheWindowsMouseReportsFortyTimesASecond) {
   pc_host_mouse_reports(1000000000); // as a script's: every motion at once
 }
 
-TEST_F(HeadlessRun, ShotIsTheFrameBufferWithTheCurrentPalette) {
+TEST_F(headless_run, shot_is_the_frame_buffer_with_the_current_palette) {
   std::string dir = make_temp_dir();
   bios_setmode(19);
   for (int i = 0; i < 64000; i++) vga_memory[i] = static_cast<unsigned char>(i * 7 + i / 320);
@@ -139,7 +140,7 @@ TEST_F(HeadlessRun, ShotIsTheFrameBufferWithTheCurrentPalette) {
   bios_setmode(3);
 }
 
-TEST_F(HeadlessRun, DelayPassesVirtualTimeAndAppliesEventsOnTheWay) {
+TEST_F(headless_run, delay_passes_virtual_time_and_applies_events_on_the_way) {
   uint32_t t = bios_ticks() + 5;
   headless_set_events({event(t, script_press, 0)}, ".");
   headless_set_max_ticks(0xffffffffu);

@@ -17,7 +17,7 @@ int sweep(int units, int step, int pixels, int size, int speed) {
   return total;
 }
 
-TEST(PointerMotion, ASweepAcrossThePictureCrossesTheScreen) {
+TEST(pointer_motion, a_sweep_across_the_picture_crosses_the_screen) {
   const struct {
     int size, step, speed, across, down;
   } cases[] = {
@@ -44,7 +44,7 @@ TEST(PointerMotion, ASweepAcrossThePictureCrossesTheScreen) {
   mouse_motion(&dx, &dy);
 }
 
-TEST(PointerMotion, BackAndForthCancelsExactly) {
+TEST(pointer_motion, back_and_forth_cancels_exactly) {
   long long rest = 0;
   int total = 0;
   for (int i = 0; i < 100; i++) total += motion_mickeys(3, 320, 1111, 137, &rest);

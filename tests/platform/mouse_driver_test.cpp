@@ -21,7 +21,7 @@ void clear_motion() {
   mouse_motion(&dx, &dy);
 }
 
-TEST(MouseDriver, ResetCentresAndOpensTheWholeScreen) {
+TEST(mouse_driver, reset_centres_and_opens_the_whole_screen) {
   mouse_sethlimits(100, 200);
   pc_host_mouse_motion(-500, 0);
   mouse_reset();
@@ -35,7 +35,7 @@ TEST(MouseDriver, ResetCentresAndOpensTheWholeScreen) {
   EXPECT_EQ(status().y, 0);
 }
 
-TEST(MouseDriver, MotionCountersAreClearedByTheReadAndSaturate) {
+TEST(mouse_driver, motion_counters_are_cleared_by_the_read_and_saturate) {
   mouse_reset();
   pc_host_mouse_motion(5, -7);
   pc_host_mouse_motion(3, 2);
@@ -53,7 +53,7 @@ TEST(MouseDriver, MotionCountersAreClearedByTheReadAndSaturate) {
   EXPECT_EQ(dy, -32768);
 }
 
-TEST(MouseDriver, TwoMickeysMakeOneScreenPixelEitherWay) {
+TEST(mouse_driver, two_mickeys_make_one_screen_pixel_either_way) {
   // 8 mickeys per 8 units across (a unit is half a pixel in mode 13h), 16 per 8 units down
   mouse_reset();
   pc_host_mouse_motion(8, 16);
@@ -70,7 +70,7 @@ TEST(MouseDriver, TwoMickeysMakeOneScreenPixelEitherWay) {
   clear_motion();
 }
 
-TEST(MouseDriver, LimitsInEitherOrderHoldThePosition) {
+TEST(mouse_driver, limits_in_either_order_hold_the_position) {
   mouse_reset();
   mouse_sethlimits(600, 20); // as setmouselimits(10, 20, 300, 180) asks, maximum first
   mouse_setvlimits(20, 180);
@@ -90,7 +90,7 @@ TEST(MouseDriver, LimitsInEitherOrderHoldThePosition) {
   clear_motion();
 }
 
-TEST(MouseDriver, ButtonsAreBitsHeldUntilReleased) {
+TEST(mouse_driver, buttons_are_bits_held_until_released) {
   mouse_reset();
   pc_host_mouse_button(0, true);
   pc_host_mouse_button(1, true);

@@ -32,7 +32,7 @@ int buttons() {
   return b;
 }
 
-TEST(Gamepad, ButtonsStickAndDpadReachTheGameAsTheReadmeSays) {
+TEST(gamepad, buttons_stick_and_dpad_reach_the_game_as_the_readme_says) {
   SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1"); // no window to have the focus
   sdl_pad_set(15, 240);
   sdl_pad_open(0);

@@ -6,7 +6,7 @@
 
 namespace {
 
-TEST(Runner, ExitStatusesAndMessages) {
+TEST(runner, exit_statuses_and_messages) {
   const struct {
     const char *script;
     std::vector<std::string> args;
@@ -30,7 +30,7 @@ TEST(Runner, ExitStatusesAndMessages) {
   }
 }
 
-TEST(Runner, ShotsRepeatByteForByteAndFollowTime) {
+TEST(runner, shots_repeat_byte_for_byte_and_follow_time) {
   const char *script = "3 shot early.png\n40 shot later.png\n40 state later.txt\n41 quit\n";
   run_result a = run_script(script), b = run_script(script);
   ASSERT_EQ(a.status, 0) << a.err;
@@ -53,7 +53,7 @@ TEST(Runner, ShotsRepeatByteForByteAndFollowTime) {
   EXPECT_EQ(state_value(read_text(a.dir + "/later.txt"), "numlevels").empty(), false);
 }
 
-TEST(Runner, InputReachesTheGame) {
+TEST(runner, input_reaches_the_game) {
   // "p" on the menu starts a game with bricks standing; moving the mouse left moves the pad left
   const char *script = "120 key \"p\"\n160 state before.txt\n161 move -40 0\n175 state after.txt\n176 quit\n";
   run_result r = run_script(script);

@@ -22,7 +22,7 @@ std::vector<int> codes_of(const std::string &keys) {
   return codes;
 }
 
-TEST(Script, EventsCommentsAndBlankLines) {
+TEST(script, events_comments_and_blank_lines) {
   auto e = parse("# a run\n\n0 moveto 160 100\n  3 move -5 7   # left and down\r\n3 press left\n"
                  "9 release right\n10 shot a.png\n10 state s.txt\n12 quit\n");
   ASSERT_EQ(e.size(), 7u);
@@ -45,7 +45,7 @@ TEST(Script, EventsCommentsAndBlankLines) {
   EXPECT_EQ(e[6].tick, 12u);
 }
 
-TEST(Script, KeysByCodeNameAndText) {
+TEST(script, keys_by_code_name_and_text) {
   const struct {
     const char *keys;
     std::vector<int> codes;
@@ -63,7 +63,7 @@ TEST(Script, KeysByCodeNameAndText) {
   EXPECT_EQ(parse("0 key \"k\"").at(0).keys.at(0).scan, 0x25); // port 60h sees the key's own scan code
 }
 
-TEST(Script, MalformedLinesAreNamed) {
+TEST(script, malformed_lines_are_named) {
   const struct {
     const char *text;
     int line;
@@ -99,7 +99,7 @@ TEST(Script, MalformedLinesAreNamed) {
 
 namespace {
 
-TEST(Recording, AnswersComeAtTheirPolls) {
+TEST(recording, answers_come_at_their_polls) {
   script s;
   std::string why;
   ASSERT_TRUE(script_parse("# made in a window\n0 recording 1\n0 file hscr.dat 410d0a\n"
@@ -138,7 +138,7 @@ TEST(Recording, AnswersComeAtTheirPolls) {
   EXPECT_EQ(s.events[0].kind, script_shot);
 }
 
-TEST(Recording, MalformedLinesAreNamed) {
+TEST(recording, malformed_lines_are_named) {
   const struct {
     const char *text;
     int line;

@@ -22,7 +22,7 @@ bool same(const settings &a, const settings &b) {
          a.pad_dead_zone == b.pad_dead_zone;
 }
 
-TEST(SettingsFile, EachLineCountsOrIsToldAboutAlone) {
+TEST(settings_file, each_line_counts_or_is_told_about_alone) {
   struct line_case {
     const char *line;
     const char *complaint; // part of the one message, or "" for a good line
@@ -78,7 +78,7 @@ TEST(SettingsFile, EachLineCountsOrIsToldAboutAlone) {
   }
 }
 
-TEST(SettingsFile, AFileOfNothingButBadLinesIsToldAboutBriefly) {
+TEST(settings_file, a_file_of_nothing_but_bad_lines_is_told_about_briefly) {
   std::string text;
   for (int i = 0; i < 500; i++) text += "garbage " + std::to_string(i) + "\n";
   settings s;
@@ -89,7 +89,7 @@ TEST(SettingsFile, AFileOfNothingButBadLinesIsToldAboutBriefly) {
   EXPECT_NE(complaints.find("f.ini: 490 more bad lines"), std::string::npos) << complaints;
 }
 
-TEST(SettingsFile, AByteOrderMarkFromAWindowsEditorIsNoPartOfTheFirstLine) {
+TEST(settings_file, a_byte_order_mark_from_a_windows_editor_is_no_part_of_the_first_line) {
   settings s;
   std::string complaints;
   settings_parse("\xef\xbb\xbf"
@@ -100,7 +100,7 @@ TEST(SettingsFile, AByteOrderMarkFromAWindowsEditorIsNoPartOfTheFirstLine) {
   EXPECT_FALSE(s.vsync);
 }
 
-TEST(SettingsFile, TheFirstStartWritesEverySettingAtItsDefault) {
+TEST(settings_file, the_first_start_writes_every_setting_at_its_default) {
   std::string dir = make_temp_dir(), path = dir + "/config/tiptoo/tiptoo.ini";
   settings s;
   std::string complaints;
@@ -126,7 +126,7 @@ TEST(SettingsFile, TheFirstStartWritesEverySettingAtItsDefault) {
   EXPECT_EQ(st.st_mode & 0777, 0644u);
 }
 
-TEST(SettingsFile, WhatCannotBeReadLeavesTheDefaultsAndIsNeverReplaced) {
+TEST(settings_file, what_cannot_be_read_leaves_the_defaults_and_is_never_replaced) {
   std::string dir = make_temp_dir();
   std::string huge(1 << 20, '#'), binary("fullscreen = yes\n\x7f"
                                          "ELF\0\0\x01",
@@ -173,7 +173,7 @@ TEST(SettingsFile, WhatCannotBeReadLeavesTheDefaultsAndIsNeverReplaced) {
   }
 }
 
-TEST(SettingsFile, ARememberedChangeKeepsEveryOtherLineAsThePlayerWroteIt) {
+TEST(settings_file, a_remembered_change_keeps_every_other_line_as_the_player_wrote_it) {
   std::string dir = make_temp_dir(), path = dir + "/tiptoo.ini";
   const std::string mine = "# my settings\r\n"
                            "  scale=integer   # sharper\n"
@@ -204,7 +204,7 @@ TEST(SettingsFile, ARememberedChangeKeepsEveryOtherLineAsThePlayerWroteIt) {
   EXPECT_NE(read_text(path).find("colour = blue\n"), std::string::npos);
 }
 
-TEST(SettingsFile, ARememberedChangeRespectsAReadOnlyFileAndALink) {
+TEST(settings_file, a_remembered_change_respects_a_read_only_file_and_a_link) {
   std::string dir = make_temp_dir();
   std::string path = dir + "/tiptoo.ini";
   write_text(path, "fullscreen = no\n");
@@ -236,14 +236,14 @@ TEST(SettingsFile, ARememberedChangeRespectsAReadOnlyFileAndALink) {
   EXPECT_NE(text.find("\nscale = sharp\n"), std::string::npos) << text;
 }
 
-TEST(SettingsFile, TheFileLivesInTheUsersConfigFolder) {
+TEST(settings_file, the_file_lives_in_the_users_config_folder) {
   EXPECT_EQ(settings_path("/x/conf", "/home/p"), "/x/conf/tiptoo/tiptoo.ini");
   EXPECT_EQ(settings_path("", "/home/p"), "/home/p/.config/tiptoo/tiptoo.ini");
   EXPECT_EQ(settings_path("relative", "/home/p"), "/home/p/.config/tiptoo/tiptoo.ini");
   EXPECT_EQ(settings_path(nullptr, nullptr), "");
 }
 
-TEST(SettingsOptions, TheCommandLineNamesMatchTheFile) {
+TEST(settings_options, the_command_line_names_match_the_file) {
   const struct {
     std::vector<const char *> args;
     const char *overrides, *why; // why: part of the message, or "" when the option is good

@@ -14,7 +14,7 @@ struct window_size {
   int w, h;
 };
 
-class Sharp : public testing::TestWithParam<window_size> {};
+class sharp : public testing::TestWithParam<window_size> {};
 
 uint32_t colour[256];
 
@@ -30,7 +30,7 @@ std::vector<uint32_t> draw_whole(const unsigned char *picture, int w, int h) {
   return out;
 }
 
-TEST_P(Sharp, EachPixelIsItsOwnColourOrAMixOfTwoNeighbours) {
+TEST_P(sharp, each_pixel_is_its_own_colour_or_a_mix_of_two_neighbours) {
   fill_colours();
   auto [w, h] = GetParam();
   static unsigned char picture[64000];
@@ -57,7 +57,7 @@ TEST_P(Sharp, EachPixelIsItsOwnColourOrAMixOfTwoNeighbours) {
   EXPECT_GT(exact, w * h / 4) << "too few crisp pixels";
 }
 
-TEST_P(Sharp, APartialRedrawEqualsAWholeOne) {
+TEST_P(sharp, a_partial_redraw_equals_a_whole_one) {
   fill_colours();
   auto [w, h] = GetParam();
   static unsigned char picture[64000];
@@ -83,7 +83,7 @@ TEST_P(Sharp, APartialRedrawEqualsAWholeOne) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, Sharp,
+INSTANTIATE_TEST_SUITE_P(sizes, sharp,
                          testing::Values(window_size{1152, 864}, window_size{320, 240},
                                          window_size{1440, 1080}, window_size{1001, 751},
                                          window_size{640, 400}),

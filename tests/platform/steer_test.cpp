@@ -18,7 +18,7 @@ int held_for(int64_t held_ns, int64_t step_ns, int speed) {
   return total;
 }
 
-TEST(KeySteering, ATapPlacesFinelyAndAHoldCrossesThePlayfieldInUnderASecond) {
+TEST(key_steering, a_tap_places_finely_and_a_hold_crosses_the_playfield_in_under_a_second) {
   // the playfield is 160 pixels across, a plain pad 20 wide: 140 pixels from wall to wall
   EXPECT_LE(held_for(40 * ms, ms, 240), 3); // a short tap moves a pixel or two
   EXPECT_GE(held_for(40 * ms, ms, 240), 1); // but does move
@@ -30,7 +30,7 @@ TEST(KeySteering, ATapPlacesFinelyAndAHoldCrossesThePlayfieldInUnderASecond) {
   EXPECT_NEAR(held_for(2000 * ms, ms, 480), 2 * held_for(2000 * ms, ms, 240), 2);
 }
 
-TEST(KeySteering, HowOftenItIsPolledChangesNothing) {
+TEST(key_steering, how_often_it_is_polled_changes_nothing) {
   for (int speed : {10, 240, 2000})
     for (int64_t held : {7 * ms, 299 * ms, 300 * ms, 1234 * ms, 3600000 * ms}) {
       int once = steer_key_mickeys(0, held, speed);
@@ -41,7 +41,7 @@ TEST(KeySteering, HowOftenItIsPolledChangesNothing) {
     }
 }
 
-TEST(KeySteering, TheNextPixelIsDueWhenSaid) {
+TEST(key_steering, the_next_pixel_is_due_when_said) {
   // the backend sleeps until then, so the pad moves on time without spinning
   for (int speed : {10, 240, 2000})
     for (int64_t held : {0 * ms, 1 * ms, 150 * ms, 299 * ms, 5000 * ms}) {
@@ -60,7 +60,7 @@ int stick(int axis, int dead_zone, int speed, int64_t ns) {
   return total;
 }
 
-TEST(StickSteering, InProportionOutsideTheDeadZone) {
+TEST(stick_steering, in_proportion_outside_the_dead_zone) {
   const struct {
     int axis, dead_zone, speed, per_second;
   } cases[] = {
@@ -79,7 +79,7 @@ TEST(StickSteering, InProportionOutsideTheDeadZone) {
   EXPECT_NEAR(stick(5500, 15, 240, 10000 * ms), 10000 * 240LL * (5500 - 4915) / (32767 - 4915) / 1000, 1);
 }
 
-TEST(PauseClock, NoTickIsLostOrGainedAcrossAPauseOfAnyLength) {
+TEST(pause_clock, no_tick_is_lost_or_gained_across_a_pause_of_any_length) {
   // The PC counts its ticks from this clock alone, so a clock that holds still while paused and goes on
   // from the same reading loses and gains no tick.
   const int64_t real_start = 5000 * ms;

@@ -9,7 +9,7 @@
 
 namespace {
 
-TEST(BiosTick, RunsAtTheStandardRateOnVirtualTime) {
+TEST(bios_tick, runs_at_the_standard_rate_on_virtual_time) {
   pit_setdivisor(0);
   uint32_t start = bios_ticks();
   pc_delay(100000); // 100 s
@@ -23,7 +23,7 @@ TEST(BiosTick, RunsAtTheStandardRateOnVirtualTime) {
   EXPECT_LE(polls, 56);
 }
 
-TEST(BiosTick, ChangingTheDivisorNeitherJumpsNorRunsBack) {
+TEST(bios_tick, changing_the_divisor_neither_jumps_nor_runs_back) {
   const uint16_t divisors[] = {1193, 62798, 36, 0};
   for (uint16_t d : divisors) {
     SCOPED_TRACE(d);
@@ -38,7 +38,7 @@ TEST(BiosTick, ChangingTheDivisorNeitherJumpsNorRunsBack) {
   }
 }
 
-TEST(BiosTick, NextTickIsFoundExactly) {
+TEST(bios_tick, next_tick_is_found_exactly) {
   uint32_t now = pc_host_ticks();
   int64_t ns = pc_host_ns_to_tick(now + 1);
   EXPECT_GT(ns, 0);
@@ -46,7 +46,7 @@ TEST(BiosTick, NextTickIsFoundExactly) {
   EXPECT_EQ(pc_host_ns_to_tick(now), 0);
 }
 
-TEST(CalendarTime, IsVirtualAndStartsFixed) {
+TEST(calendar_time, is_virtual_and_starts_fixed) {
   int64_t t = dos_time();
   EXPECT_GE(t, headless_start_time);
   pc_delay(3000);
@@ -54,7 +54,7 @@ TEST(CalendarTime, IsVirtualAndStartsFixed) {
   EXPECT_LE(dos_time() - t, 4);
 }
 
-TEST(BiosVideo, ModeNineteenClearsAndLoadsTheDefaultPalette) {
+TEST(bios_video, mode_nineteen_clears_and_loads_the_default_palette) {
   std::memset(vga_memory, 7, sizeof vga_memory);
   dac_setcolour(1, 63, 63, 63);
   bios_setmode(19);
@@ -77,7 +77,7 @@ TEST(BiosVideo, ModeNineteenClearsAndLoadsTheDefaultPalette) {
   EXPECT_EQ(bios_getmode(), 3);
 }
 
-TEST(BiosVideo, DacKeepsSixBitsAndShowsThemWidened) {
+TEST(bios_video, dac_keeps_six_bits_and_shows_them_widened) {
   uint32_t generation = pc_host_palette_generation();
   dac_setcolour(300, 64 + 63, 32, 1); // register 300 is register 44; 127 keeps its low six bits
   EXPECT_NE(pc_host_palette_generation(), generation);

@@ -161,7 +161,7 @@ bool have_tools() {
 const char *const no_tools =
     "Xvfb and xdotool are needed for the window test (Debian: apt-get install xvfb xdotool)";
 
-TEST(Window, OpensShowsAFrameAndClosesCleanly) {
+TEST(window, opens_shows_a_frame_and_closes_cleanly) {
   if (!have_tools()) GTEST_SKIP() << no_tools;
   in_window r;
   std::string fault = start_in_window(r);
@@ -254,11 +254,11 @@ void PrintTo(const rate_case &c, std::ostream *out) {
   *out << "mouse " << c.name;
 }
 
-class WindowRate : public testing::TestWithParam<rate_case> {};
+class window_rate : public testing::TestWithParam<rate_case> {};
 
 // Counted from outside over 30 s, the window shows the PC's 1,193,180 / 65,536 frames a second
 // within 1 % (what two screenshots' timing may miss), whether the mouse rests or moves.
-TEST_P(WindowRate, ShowsEveryTick) {
+TEST_P(window_rate, shows_every_tick) {
   if (!have_tools()) GTEST_SKIP() << no_tools;
   const double seconds = 30, expected = 1193180.0 / 65536;
   std::string why;
@@ -327,7 +327,7 @@ TEST_P(WindowRate, ShowsEveryTick) {
   EXPECT_NEAR(rate, expected, expected / 100) << "frames a second, mouse " << GetParam().name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Mouse, WindowRate,
+INSTANTIATE_TEST_SUITE_P(mouse, window_rate,
                          testing::Values(rate_case{"still", false}, rate_case{"moving", true}),
                          [](const testing::TestParamInfo<rate_case> &i) {
                            return std::string(i.param.name);
@@ -335,7 +335,7 @@ INSTANTIATE_TEST_SUITE_P(Mouse, WindowRate,
 
 // With no desktop to show the window on, the program stops at once with a message and status 1. SDL
 // would otherwise fall back to drawing into memory, and the game would run on unseen with no way out.
-TEST(Window, NoDesktopStopsWithAMessage) {
+TEST(window, no_desktop_stops_with_a_message) {
   // A console whose graphics card SDL may take for itself would show the game there instead.
   if (access("/dev/dri/card0", R_OK | W_OK) == 0) GTEST_SKIP() << "this machine has a console display";
   std::string dir = make_temp_dir();
@@ -412,7 +412,7 @@ shot take_shot(int display, int fd, uint32_t window) {
 double lit_share(const shot &s) {
   size_t lit = 0;
   for (uint32_t p : s.pixels) lit += p != 0;
-  return s.pixels.empty() ? 0 : double(lit) / s.pixels.size();
+  return s.pixels.empty() ? 0 : double(lit) / double(s.pixels.size());
 }
 
 int brightest(const shot &s) {
@@ -425,7 +425,7 @@ double differing_share(const shot &a, const shot &b) {
   if (a.pixels.size() != b.pixels.size() || a.pixels.empty()) return 1;
   size_t n = 0;
   for (size_t i = 0; i < a.pixels.size(); i++) n += a.pixels[i] != b.pixels[i];
-  return double(n) / a.pixels.size();
+  return double(n) / double(a.pixels.size());
 }
 
 // Waits until the window shows what `ready` looks for; the last shot.
@@ -473,7 +473,7 @@ void start(session &s) {
   ASSERT_GE(s.fd, 0);
 }
 
-TEST(Window, StandsStillWhileAnotherProgramHasTheFocusAndSteersByKeys) {
+TEST(window, stands_still_while_another_program_has_the_focus_and_steers_by_keys) {
   if (!on_path("Xvfb") || !on_path("xdotool"))
     GTEST_SKIP() << "Xvfb and xdotool are needed for the window test (Debian: apt-get install xvfb xdotool)";
   session s;
@@ -536,7 +536,7 @@ TEST(Window, StandsStillWhileAnotherProgramHasTheFocusAndSteersByKeys) {
 
 // The credits move one line a tick, so the frames on either side of a pause tell where they stood:
 // they go on from the line where they stopped (no frame skipped, no burst to catch up), at their pace.
-TEST(Window, TheCreditsGoOnFromWhereThePauseStoppedThem) {
+TEST(window, the_credits_go_on_from_where_the_pause_stopped_them) {
   if (!have_tools()) GTEST_SKIP() << no_tools;
   std::string why;
   std::vector<uint64_t> frames = credits_frames(800, why);
@@ -587,7 +587,7 @@ TEST(Window, TheCreditsGoOnFromWhereThePauseStoppedThem) {
   EXPECT_NEAR(later - after, 18, 4) << "the credits did not go on after the pause at their pace";
 }
 
-TEST(Window, WritesItsSettingsOnTheFirstStartAndRemembersFullScreen) {
+TEST(window, writes_its_settings_on_the_first_start_and_remembers_full_screen) {
   if (!on_path("Xvfb") || !on_path("xdotool"))
     GTEST_SKIP() << "Xvfb and xdotool are needed for the window test (Debian: apt-get install xvfb xdotool)";
   session s;

@@ -10,7 +10,7 @@
 
 namespace {
 
-std::vector<std::string> corpus() {
+std::vector<std::string> corpus_files() {
   std::vector<std::string> names;
   std::string dir = std::string(TIPTOO_SOURCE_DIR) + "/tests/replays";
   if (DIR *d = opendir(dir.c_str())) {
@@ -33,10 +33,10 @@ bool exists(const std::string &path) {
   return stat(path.c_str(), &st) == 0;
 }
 
-struct Corpus : ::testing::TestWithParam<std::string> {};
+struct corpus : ::testing::TestWithParam<std::string> {};
 
 // The build's frames are the recorded ones, hash for hash; the player's own table is never touched.
-TEST_P(Corpus, ReplaysToItsOwnFrames) {
+TEST_P(corpus, replays_to_its_own_frames) {
   std::string text = recording(GetParam());
   ASSERT_FALSE(text.empty());
   run_result r = run_script(text);
@@ -45,19 +45,19 @@ TEST_P(Corpus, ReplaysToItsOwnFrames) {
   EXPECT_FALSE(exists(r.save + "/hscr.dat")) << "a replay wrote the save folder";
 }
 
-INSTANTIATE_TEST_SUITE_P(Recordings, Corpus, ::testing::ValuesIn(corpus()),
+INSTANTIATE_TEST_SUITE_P(recordings, corpus, ::testing::ValuesIn(corpus_files()),
                          [](const ::testing::TestParamInfo<std::string> &p) {
                            std::string n = p.param;
                            std::replace(n.begin(), n.end(), '-', '_');
                            return n;
                          });
 
-TEST(Replay, TheCorpusCoversItsGround) {
-  EXPECT_GE(corpus().size(), 6u);
+TEST(replay, the_corpus_covers_its_ground) {
+  EXPECT_GE(corpus_files().size(), 6u);
 }
 
 // A headless game recorded with --record replays to the same frames and writes the same table.
-TEST(Replay, ARecordedRunReplaysToTheSameTable) {
+TEST(replay, a_recorded_run_replays_to_the_same_table) {
   std::string script = "80 key enter\n100 press left\n101 release left\n";
   for (int t = 110; t < 2400; t += 3)
     script += std::to_string(t) + (t % 60 < 30 ? " move 9 0\n" : " move -9 0\n");
@@ -87,7 +87,7 @@ int line_at(const std::string &text, size_t at) {
   return static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n')) + 1;
 }
 
-TEST(Replay, ABadRecordingStopsAtItsLine) {
+TEST(replay, a_bad_recording_stops_at_its_line) {
   std::string good = recording("esc-game");
   ASSERT_FALSE(good.empty());
   // the 5th frame hash with its first digit changed

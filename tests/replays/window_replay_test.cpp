@@ -36,7 +36,7 @@ uint64_t fnv(const std::string &bytes) {
   return h;
 }
 
-TEST(WindowReplay, APlayedGameReplaysToTheSameFramesAndTable) {
+TEST(window_replay, a_played_game_replays_to_the_same_frames_and_table) {
   if (std::system("command -v Xvfb >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1") != 0)
     GTEST_SKIP() << "Xvfb and xdotool are needed (Debian: apt-get install xvfb xdotool)";
   int display = -1;
@@ -50,7 +50,7 @@ TEST(WindowReplay, APlayedGameReplaysToTheSameFramesAndTable) {
     setenv("DISPLAY", (":" + std::to_string(display)).c_str(), 1);
     setenv("TIPTOO_SAVE_DIR", (dir + "/save").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (dir + "/config").c_str(), 1); // never the player's own settings
-    const char *asan = std::getenv("ASAN_OPTIONS"); // the display libraries keep blocks to the end
+    const char *asan = std::getenv("ASAN_OPTIONS");          // the display libraries keep blocks to the end
     setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
     int err = open((dir + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(err, 2);
@@ -116,7 +116,7 @@ TEST(WindowReplay, APlayedGameReplaysToTheSameFramesAndTable) {
 
 // Without --record a game in the window is recorded anyway, beside the scores in replays/, named by the
 // date and time; the newest 20 are kept, and the new one replays.
-TEST(WindowReplay, EveryGameIsRecordedAndTheNewest20Kept) {
+TEST(window_replay, every_game_is_recorded_and_the_newest_20_kept) {
   if (std::system("command -v Xvfb >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1") != 0)
     GTEST_SKIP() << "Xvfb and xdotool are needed (Debian: apt-get install xvfb xdotool)";
   int display = -1;
