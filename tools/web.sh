@@ -48,7 +48,10 @@ run_tests() {
   build_page ON
   command -v npm >/dev/null || need_packages npm
   [ -f build-web/npm/node_modules/playwright-core/package.json ] ||
-    npm install --prefix build-web/npm --no-audit --no-fund --loglevel=error "$playwright"
+    npm install --prefix build-web/npm --no-audit --no-fund --loglevel=error "$playwright" || {
+      echo "tools/web.sh: npm could not install $playwright from the registry (npm's messages are above)" >&2
+      return 1
+    }
   TIPTOO_SITE=build-web/site TIPTOO_EXE=build/tiptoo TIPTOO_DATA=build/data \
     NODE_PATH="$PWD/build-web/npm/node_modules" node --test tests/web/browser_test.js
 }
