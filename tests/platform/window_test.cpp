@@ -4,6 +4,7 @@
 // keys, and keeps its settings file.
 #include "tests/support/runner.h"
 #include "tests/support/xclient.h"
+#include "tests/support/xserver.h"
 
 #include <algorithm>
 #include <atomic>
@@ -28,48 +29,14 @@ bool on_path(const char *program) {
   return std::system(command.c_str()) == 0;
 }
 
-// Output of a shell command run with DISPLAY=:display.
-std::string shell(int display, const std::string &command) {
-  std::string full = "DISPLAY=:" + std::to_string(display) + " " + command + " 2>/dev/null";
-  std::string out;
-  if (std::FILE *p = popen(full.c_str(), "r")) {
-    char buf[256];
-    while (std::fgets(buf, sizeof buf, p)) out += buf;
-    pclose(p);
-  }
-  return out;
-}
-
 struct xvfb {
   pid_t pid = -1;
   int display = -1;
 };
 
-// Starts Xvfb on a display it picks itself (-displayfd), so parallel runs never collide.
 xvfb start_xvfb() {
   xvfb x;
-  int fds[2];
-  if (pipe(fds) != 0) return x;
-  x.pid = fork();
-  if (x.pid == 0) {
-    close(fds[0]);
-    int null = open("/dev/null", O_WRONLY);
-    dup2(null, 1);
-    dup2(null, 2);
-    std::string fd = std::to_string(fds[1]);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-           static_cast<char *>(nullptr));
-    _exit(127);
-  }
-  close(fds[1]);
-  // The display number, once the server is ready, up to its newline. Xvfb writes the number and the
-  // newline apart and dies when the second write finds the pipe closed, so the pipe stays open until
-  // the newline (or the end) has come; one read that took only the number would close it too soon.
-  std::string number;
-  char c;
-  while (number.size() < 16 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-  close(fds[0]);
-  if (!number.empty()) x.display = std::atoi(number.c_str());
+  x.pid = xvfb_start(&x.display);
   return x;
 }
 
@@ -143,13 +110,13 @@ std::string start_in_window(in_window &r) {
        !r.window && steady_clock::now() < until;) {
     if (ended(r.program, &r.status)) break;
     r.window = static_cast<uint32_t>(
-        std::strtoul(shell(r.x.display, "xdotool search --name '^Tiptoo!'").c_str(), nullptr, 10));
+        std::strtoul(x_shell(r.x.display, "xdotool search --name '^Tiptoo!'").c_str(), nullptr, 10));
     if (!r.window) std::this_thread::sleep_for(milliseconds(100));
   }
   if (!r.window)
     return "no window titled \"Tiptoo!\"; status " + std::to_string(r.status) +
            "; stderr: " + read_text(r.dir + "/stderr.txt");
-  std::string geometry = shell(r.x.display, "xdotool getwindowgeometry " + std::to_string(r.window));
+  std::string geometry = x_shell(r.x.display, "xdotool getwindowgeometry " + std::to_string(r.window));
   size_t at = geometry.find("Geometry: ");
   if (at != std::string::npos) std::sscanf(geometry.c_str() + at, "Geometry: %dx%d", &r.w, &r.h);
   return r.w > 0 ? "" : "no size for the window: " + geometry;
@@ -279,7 +246,7 @@ TEST_P(window_rate, shows_every_tick) {
   uint64_t hash = 0;
   for (auto until = steady_clock::now() + std::chrono::seconds(30);
        index < 0 && steady_clock::now() < until;) {
-    shell(display, "xdotool key c");
+    x_shell(display, "xdotool key c");
     for (int look = 0; look < 10 && index < 0; look++) {
       std::this_thread::sleep_for(milliseconds(100));
       ASSERT_TRUE(window_frame_hash(fd, window, w, h, &hash, why)) << why;
@@ -373,7 +340,7 @@ uint32_t find_window(int display, pid_t &program, int *status) {
   for (auto until = steady_clock::now() + std::chrono::seconds(20); steady_clock::now() < until;) {
     if (ended(program, status)) return 0;
     auto window = static_cast<uint32_t>(
-        std::strtoul(shell(display, "xdotool search --name '^Tiptoo!'").c_str(), nullptr, 10));
+        std::strtoul(x_shell(display, "xdotool search --name '^Tiptoo!'").c_str(), nullptr, 10));
     if (window) return window;
     std::this_thread::sleep_for(milliseconds(100));
   }
@@ -382,7 +349,7 @@ uint32_t find_window(int display, pid_t &program, int *status) {
 
 void geometry(int display, uint32_t window, int *w, int *h) {
   *w = *h = 0;
-  std::string g = shell(display, "xdotool getwindowgeometry " + std::to_string(window));
+  std::string g = x_shell(display, "xdotool getwindowgeometry " + std::to_string(window));
   size_t at = g.find("Geometry: ");
   if (at != std::string::npos) std::sscanf(g.c_str() + at, "Geometry: %dx%d", w, h);
 }
@@ -509,14 +476,14 @@ TEST(window, stands_still_while_another_program_has_the_focus_and_steers_by_keys
   EXPECT_GT(differing_share(later, back), 0) << "the menu stayed still after the focus came back";
 
   // Enter plays; held Right moves the pad to the right wall
-  shell(d, "xdotool key Return");
+  x_shell(d, "xdotool key Return");
   shot game = wait_for(d, s.fd, s.window, 10, playfield_shown);
   ASSERT_TRUE(playfield_shown(game)) << "no playfield after Enter; lit " << lit_share(game);
   std::this_thread::sleep_for(milliseconds(500));
   game = take_shot(d, s.fd, s.window);
-  shell(d, "xdotool keydown Right");
+  x_shell(d, "xdotool keydown Right");
   std::this_thread::sleep_for(milliseconds(1200));
-  shell(d, "xdotool keyup Right");
+  x_shell(d, "xdotool keyup Right");
   std::this_thread::sleep_for(milliseconds(200));
   shot moved = take_shot(d, s.fd, s.window);
   ASSERT_EQ(moved.pixels.size(), game.pixels.size());
@@ -549,7 +516,7 @@ TEST(window, the_credits_go_on_from_where_the_pause_stopped_them) {
   uint64_t hash = 0;
   for (auto until = steady_clock::now() + std::chrono::seconds(30);
        index < 0 && steady_clock::now() < until;) {
-    shell(r.x.display, "xdotool key c");
+    x_shell(r.x.display, "xdotool key c");
     for (int look = 0; look < 10 && index < 0; look++) {
       std::this_thread::sleep_for(milliseconds(100));
       ASSERT_TRUE(window_frame_hash(fd, r.window, r.w, r.h, &hash, why)) << why;
@@ -601,7 +568,7 @@ TEST(window, writes_its_settings_on_the_first_start_and_remembers_full_screen) {
   ASSERT_TRUE(menu_shown(windowed));
 
   // Alt+Enter: the whole screen, remembered in the file
-  shell(d, "xdotool key alt+Return");
+  x_shell(d, "xdotool key alt+Return");
   for (auto until = steady_clock::now() + std::chrono::seconds(5);
        read_text(ini).find("\nfullscreen = yes\n") == std::string::npos && steady_clock::now() < until;)
     std::this_thread::sleep_for(milliseconds(100));
@@ -631,7 +598,7 @@ TEST(window, writes_its_settings_on_the_first_start_and_remembers_full_screen) {
   // and back to the window, where the picture is whole again, as before full screen (only the menu's
   // balls have moved): a window with no window manager once kept a picture cropped at the top and right
   ASSERT_TRUE(menu_shown(wait_for(d, s.fd, s.window, 15, menu_shown)));
-  shell(d, "xdotool key alt+Return");
+  x_shell(d, "xdotool key alt+Return");
   wait_for_width(d, s.window, windowed.w, &w, &h);
   EXPECT_EQ(w, windowed.w);
   EXPECT_EQ(h, windowed.h);
