@@ -77,6 +77,9 @@ unsigned char pc_host_scan_of_char(unsigned char c);
 void pc_host_set_locks(int flags);
 // The typematic setting the program asked for: delay in milliseconds and repeats per second (times 10).
 void pc_host_typematic(int *delay_ms, int *rate_x10);
+// A held key's repeat, due at *next_ns: its make code and keystroke again, and the next one a period
+// of the typematic rate later (from `now` after a stall, so a late look brings no burst).
+void pc_host_key_repeat(int scan, unsigned char code, unsigned char kscan, int64_t now, int64_t *next_ns);
 
 // For a backend whose save folder does not outlast the program (the web page): every file that
 // pc_writefile replaces is handed to `keep` too, to be kept whole or not at all where it lasts; a

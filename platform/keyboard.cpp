@@ -76,6 +76,16 @@ void pc_host_typematic(int *delay_ms, int *rate_x10) {
   *rate_x10 = 2400 / ((8 + a) << b);
 }
 
+void pc_host_key_repeat(int scan, unsigned char code, unsigned char kscan, int64_t now, int64_t *next_ns) {
+  int delay_ms, rate_x10;
+  pc_host_typematic(&delay_ms, &rate_x10);
+  int64_t period = 10000000000LL / rate_x10;
+  pc_host_key_scan(scan, true); // the keyboard sends the make code again
+  pc_host_keystroke(code, kscan);
+  *next_ns += period;
+  if (*next_ns <= now) *next_ns = now + period; // no burst after a stall
+}
+
 int kbd_hit() {
   pc_poll();
   return pending_scan >= 0 || head != tail;

@@ -165,13 +165,7 @@ bool sdl_keys_key(int sc, int key, int mods, bool down, bool repeat, int64_t now
 
 bool sdl_keys_repeat(int64_t now_ns) {
   if (!typematic.scan || !typematic.has_stroke || now_ns < typematic.next_ns) return false;
-  int delay_ms, rate_x10;
-  pc_host_typematic(&delay_ms, &rate_x10);
-  int64_t period = 10000000000LL / rate_x10;
-  pc_host_key_scan(typematic.scan, true); // the keyboard sends the make code again
-  pc_host_keystroke(typematic.code, typematic.kscan);
-  typematic.next_ns += period;
-  if (typematic.next_ns <= now_ns) typematic.next_ns = now_ns + period; // no burst after a stall
+  pc_host_key_repeat(typematic.scan, typematic.code, typematic.kscan, now_ns, &typematic.next_ns);
   return true;
 }
 

@@ -115,13 +115,7 @@ static void key(int scan, bool down, int code, int kscan, int64_t now) {
 
 static void repeat(int64_t now) {
   if (!typematic.scan || now < typematic.next_ns) return;
-  int delay_ms, rate_x10;
-  pc_host_typematic(&delay_ms, &rate_x10);
-  int64_t period = 10000000000LL / rate_x10;
-  pc_host_key_scan(typematic.scan, true); // the keyboard sends the make code again
-  pc_host_keystroke(typematic.code, typematic.kscan);
-  typematic.next_ns += period;
-  if (typematic.next_ns <= now) typematic.next_ns = now + period; // no burst after a stall
+  pc_host_key_repeat(typematic.scan, typematic.code, typematic.kscan, now, &typematic.next_ns);
 }
 
 static void let_go() {

@@ -2,6 +2,7 @@
 #include "platform/host.h"
 #include "platform/pc.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -88,6 +89,22 @@ TEST(console_keyboard, typematic_keeps_rate_and_delay_in_range) {
     EXPECT_EQ(delay_ms, c.delay_ms) << c.rate << " " << c.delay;
     EXPECT_EQ(rate_x10, c.rate_x10) << c.rate << " " << c.delay;
   }
+}
+
+// A held key repeats at the typematic rate: each repeat types the key again and sets the next one a
+// period later, or a period after a late look, so a stalled window never types a burst.
+TEST(console_keyboard, a_held_key_repeats_at_the_rate_without_a_burst) {
+  drain();
+  kbd_settypematic(0, 0); // 30 a second
+  const int64_t period = 10000000000LL / 300;
+  int64_t next = 1000;
+  pc_host_key_repeat(0x1e, 'a', 0x1e, 1000, &next);
+  EXPECT_EQ(next, 1000 + period);
+  pc_host_key_repeat(0x1e, 'a', 0x1e, next + 10 * period, &next);
+  EXPECT_EQ(next, 1000 + 12 * period) << "a late repeat counts from when it is made";
+  EXPECT_EQ(read_all(), (std::vector<int>{'a', 'a'}));
+  EXPECT_EQ(kbd_port60(), 0x1e);
+  pc_host_key_scan(0x1e, false);
 }
 
 } // namespace
