@@ -36,6 +36,35 @@ uint64_t fnv(const std::string &bytes) {
   return h;
 }
 
+// Starts the program in a window on `display`, with the run's own save and settings folders and its
+// stderr in dir/stderr.txt (recording into `record` when it is given); its process, and its window in
+// *window once it shows (0 when none did within 20 s).
+pid_t start_game(int display, const std::string &dir, const std::string &record, uint32_t *window) {
+  pid_t program = fork();
+  if (program == 0) {
+    setenv("DISPLAY", (":" + std::to_string(display)).c_str(), 1);
+    setenv("TIPTOO_SAVE_DIR", (dir + "/save").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (dir + "/config").c_str(), 1); // never the player's own settings
+    const char *asan = std::getenv("ASAN_OPTIONS");          // the display libraries keep blocks to the end
+    setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
+    int err = open((dir + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(err, 2);
+    if (record.empty())
+      execl(TIPTOO_EXE, TIPTOO_EXE, static_cast<char *>(nullptr));
+    else
+      execl(TIPTOO_EXE, TIPTOO_EXE, "--record", record.c_str(), static_cast<char *>(nullptr));
+    _exit(127);
+  }
+  *window = 0;
+  for (auto until = steady_clock::now() + std::chrono::seconds(20);
+       !*window && steady_clock::now() < until;) {
+    *window = static_cast<uint32_t>(
+        std::strtoul(x_shell(display, "xdotool search --name '^Tiptoo!'").c_str(), nullptr, 10));
+    if (!*window) std::this_thread::sleep_for(milliseconds(100));
+  }
+  return program;
+}
+
 TEST(window_replay, a_played_game_replays_to_the_same_frames_and_table) {
   if (std::system("command -v Xvfb >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1") != 0)
     GTEST_SKIP() << "Xvfb and xdotool are needed (Debian: apt-get install xvfb xdotool)";
@@ -45,25 +74,8 @@ TEST(window_replay, a_played_game_replays_to_the_same_frames_and_table) {
   ASSERT_GE(display, 0) << "Xvfb did not start";
   std::string dir = make_temp_dir();
   mkdir((dir + "/save").c_str(), 0755);
-  program = fork();
-  if (program == 0) {
-    setenv("DISPLAY", (":" + std::to_string(display)).c_str(), 1);
-    setenv("TIPTOO_SAVE_DIR", (dir + "/save").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (dir + "/config").c_str(), 1); // never the player's own settings
-    const char *asan = std::getenv("ASAN_OPTIONS");          // the display libraries keep blocks to the end
-    setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
-    int err = open((dir + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(err, 2);
-    std::string rec = dir + "/played.rec";
-    execl(TIPTOO_EXE, TIPTOO_EXE, "--record", rec.c_str(), static_cast<char *>(nullptr));
-    _exit(127);
-  }
   uint32_t window = 0;
-  for (auto until = steady_clock::now() + std::chrono::seconds(20); !window && steady_clock::now() < until;) {
-    window = static_cast<uint32_t>(
-        std::strtoul(x_shell(display, "xdotool search --name '^Tiptoo!'").c_str(), nullptr, 10));
-    if (!window) std::this_thread::sleep_for(milliseconds(100));
-  }
+  program = start_game(display, dir, dir + "/played.rec", &window);
   ASSERT_NE(window, 0u) << read_text(dir + "/stderr.txt");
   std::string w = std::to_string(window);
   x_shell(display, "xdotool windowactivate --sync " + w + " windowfocus --sync " + w);
@@ -133,24 +145,8 @@ TEST(window_replay, every_game_is_recorded_and_the_newest_20_kept) {
     ASSERT_NE(f, nullptr);
     std::fclose(f);
   }
-  program = fork();
-  if (program == 0) {
-    setenv("DISPLAY", (":" + std::to_string(display)).c_str(), 1);
-    setenv("TIPTOO_SAVE_DIR", (dir + "/save").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (dir + "/config").c_str(), 1); // never the player's own settings
-    const char *asan = std::getenv("ASAN_OPTIONS");
-    setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
-    int err = open((dir + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(err, 2);
-    execl(TIPTOO_EXE, TIPTOO_EXE, static_cast<char *>(nullptr));
-    _exit(127);
-  }
   uint32_t window = 0;
-  for (auto until = steady_clock::now() + std::chrono::seconds(20); !window && steady_clock::now() < until;) {
-    window = static_cast<uint32_t>(
-        std::strtoul(x_shell(display, "xdotool search --name '^Tiptoo!'").c_str(), nullptr, 10));
-    if (!window) std::this_thread::sleep_for(milliseconds(100));
-  }
+  program = start_game(display, dir, "", &window);
   ASSERT_NE(window, 0u) << read_text(dir + "/stderr.txt");
   std::this_thread::sleep_for(milliseconds(1500));
   int fd = x_connect(display);
