@@ -2,7 +2,7 @@
 // pixels at the sizes players see, beside a plain memcpy of the window's bytes. "x_memcpy" is how many
 // times longer the frame takes than that copy, which every present costs at least once more on its
 // way to the screen.
-#include "platform/sharp.h"
+#include "host/sharp.h"
 
 #include <benchmark/benchmark.h>
 

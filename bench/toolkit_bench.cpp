@@ -5,9 +5,9 @@
 #include "gfx/screen.h"
 #include "gfx/text.h"
 #include "gfx/touching.h"
-#include "platform/headless.h"
-#include "platform/host.h"
-#include "platform/pc.h"
+#include "headless/headless.h"
+#include "pc/backend.h"
+#include "pc/pc.h"
 
 #include <benchmark/benchmark.h>
 

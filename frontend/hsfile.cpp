@@ -1,7 +1,7 @@
 // The high-score file: read whatever it holds, place a new score, write the whole table back.
 #include "frontend/hsfile.h"
 
-#include "platform/pc.h"
+#include "pc/pc.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -10,9 +10,9 @@
 #include <string>
 #include <unistd.h>
 
-#include "platform/headless.h"
-#include "platform/host.h"
-#include "platform/pc.h"
+#include "headless/headless.h"
+#include "pc/backend.h"
+#include "pc/pc.h"
 
 // The folder, made on first use and pointed at by the PC for both data and saves; the PC runs
 // headless.

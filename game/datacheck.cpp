@@ -6,7 +6,7 @@
 
 #include "game/level.h"
 #include "game/state.h"
-#include "platform/pc.h"
+#include "pc/pc.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "gfx/picture.h"
 #include "gfx/screen.h"
 #include "gfx/text.h"
-#include "platform/pc.h"
+#include "pc/pc.h"
 
 int breakable(int btype) {
   if (btype == 6) return 0;

@@ -2,7 +2,7 @@
 #include "gfx/font.h"
 
 #include "gfx/bitstream.h"
-#include "platform/pc.h"
+#include "pc/pc.h"
 
 #include <cstdio>
 #include <cstring>

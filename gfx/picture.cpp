@@ -3,7 +3,7 @@
 
 #include "gfx/drawmode.h"
 #include "gfx/screen.h"
-#include "platform/pc.h"
+#include "pc/pc.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -2,7 +2,7 @@
 #include "gfx/screen.h"
 
 #include "gfx/drawmode.h"
-#include "platform/pc.h"
+#include "pc/pc.h"
 
 #include <cstring>
 #include <utility>

@@ -1,7 +1,7 @@
 // The console keyboard and the keyboard and text-mode utilities, each one call of the PC's services.
 #include "input/keyboard.h"
 
-#include "platform/pc.h"
+#include "pc/pc.h"
 
 int kbhit() {
   return kbd_hit();

@@ -1,7 +1,7 @@
 // The mouse in screen coordinates over the mouse driver, which counts x in half pixels in mode 13h.
 #include "input/mouse.h"
 
-#include "platform/pc.h"
+#include "pc/pc.h"
 
 vectortype mousediff = {0, 0};
 

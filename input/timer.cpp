@@ -1,7 +1,7 @@
 // The BIOS tick, the timer rate, the random generator and small numeric helpers.
 #include "input/timer.h"
 
-#include "platform/pc.h"
+#include "pc/pc.h"
 
 // The generator's state; unseeded it runs as if seeded with 1.
 static uint32_t randstate = 1;

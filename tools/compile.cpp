@@ -7,7 +7,7 @@
 
 #include "gfx/font.h"
 #include "gfx/picture.h"
-#include "platform/pc.h"
+#include "pc/pc.h"
 #include "tools/fontsource.h"
 #include "tools/levelsource.h"
 #include "tools/picsource.h"

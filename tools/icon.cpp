@@ -2,7 +2,7 @@
 // crisp as the art), written as a PNG or as the bytes of the window's icon.
 #include "tools/icon.h"
 
-#include "platform/png.h"
+#include "host/png.h"
 #include "tools/picsource.h"
 #include "tools/sheet.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless.h"
-#include "platform/host.h"
+#include "headless/headless.h"
+#include "pc/backend.h"
 #include "tools/compile.h"
 #include "tools/icon.h"
 #include "tools/sheet.h"

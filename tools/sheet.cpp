@@ -5,9 +5,9 @@
 #include <filesystem>
 
 #include "gfx/font.h"
-#include "platform/palette.h"
-#include "platform/pc.h"
-#include "platform/png.h"
+#include "pc/palette.h"
+#include "pc/pc.h"
+#include "host/png.h"
 #include "tools/compile.h"
 #include "tools/levelsource.h"
 #include "tools/slots.h"

@@ -1,4 +1,4 @@
-// The page's host for the game (platform/web_host.cpp reads it through `tiptoo`): the canvas, the
+// The page's host for the game (web/host.cpp reads it through `tiptoo`): the canvas, the
 // browser's keys, mouse and touch as the PC's, the clock that stops while the tab is hidden, and
 // hscr.dat in the browser's storage. Loaded before tiptoo.js, which it sets up through `Module`.
 //

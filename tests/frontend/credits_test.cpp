@@ -3,7 +3,7 @@
 #include "frontend_fixture.h"
 #include "gfx/font.h"
 #include "input/keyboard.h"
-#include "platform/host.h"
+#include "pc/backend.h"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,10 @@
 #pragma once
 
 #include "gfx/font.h"
-#include "platform/headless.h"
-#include "platform/host.h"
-#include "platform/pc.h"
-#include "platform/script.h"
+#include "headless/headless.h"
+#include "pc/backend.h"
+#include "pc/pc.h"
+#include "record/script.h"
 #include "tests/support/runner.h"
 
 #include <gtest/gtest.h>

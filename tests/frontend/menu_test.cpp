@@ -7,7 +7,7 @@
 #include "input/keyboard.h"
 #include "input/mouse.h"
 #include "input/timer.h"
-#include "platform/host.h"
+#include "pc/backend.h"
 
 #include <gtest/gtest.h>
 

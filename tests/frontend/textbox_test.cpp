@@ -4,7 +4,7 @@
 #include "gfx/font.h"
 #include "gfx/screen.h"
 #include "gfx/text.h"
-#include "platform/host.h"
+#include "pc/backend.h"
 
 #include <gtest/gtest.h>
 

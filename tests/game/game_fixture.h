@@ -14,7 +14,7 @@
 
 #include "game/loop.h"
 #include "game/state.h"
-#include "platform/pc.h"
+#include "pc/pc.h"
 
 using bytes = std::vector<unsigned char>;
 

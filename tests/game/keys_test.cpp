@@ -7,7 +7,7 @@
 #include "game/keys.h"
 #include "game/state.h"
 #include "input/keyboard.h"
-#include "platform/host.h"
+#include "pc/backend.h"
 #include "sprites_fixture.h"
 #include "tests/frontend/frontend_fixture.h"
 

@@ -4,7 +4,7 @@
 #include <new>
 
 #include "game_fixture.h"
-#include "platform/host.h"
+#include "pc/backend.h"
 
 namespace {
 // While not -1: which of the coming 98-byte picture blocks the heap refuses (0 the first).

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "game/margin.h"
-#include "platform/pc.h"
+#include "pc/pc.h"
 
 // The two regions, as the screen layout has them: the playfield with its frame, and the status panel.
 static bool shielded(int x, int y) {

@@ -3,7 +3,7 @@
 
 #include "game_fixture.h"
 #include "input/mouse.h"
-#include "platform/host.h"
+#include "pc/backend.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "game/state.h"
 #include "gfx/font.h"
 #include "gfx/picture.h"
-#include "platform/pc.h"
+#include "pc/pc.h"
 
 namespace {
 

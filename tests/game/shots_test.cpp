@@ -3,7 +3,7 @@
 
 #include "game/shots.h"
 #include "game/state.h"
-#include "platform/host.h"
+#include "pc/backend.h"
 #include "sprites_fixture.h"
 
 struct shots : sprites_fixture {

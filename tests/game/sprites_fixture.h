@@ -8,8 +8,8 @@
 
 #include "game/state.h"
 #include "gfx/font.h"
-#include "platform/host.h"
-#include "platform/pc.h"
+#include "pc/backend.h"
+#include "pc/pc.h"
 
 // Fills a picture record of w x h pixels, every pixel `colour`.
 inline void solidpic(unsigned char *buf, int w, int h, unsigned char colour) {

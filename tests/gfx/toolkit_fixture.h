@@ -1,7 +1,7 @@
 // Shared pieces of the toolkit's tests: a cleared screen, a scratch data folder and small pictures.
 #pragma once
 
-#include "platform/pc.h"
+#include "pc/pc.h"
 
 #include <gtest/gtest.h>
 

@@ -17,7 +17,7 @@
 #include <unistd.h>
 
 #include "frontend/hsfile.h"
-#include "platform/pc.h"
+#include "pc/pc.h"
 #include "tests/support/runner.h"
 
 namespace {

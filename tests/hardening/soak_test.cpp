@@ -2,7 +2,7 @@
 // ball, through every level of our LEVELS.DAT, over the headless PC's virtual time. Checks that every
 // count stays within its array each tick, the score only grows within a game, and memory stays flat.
 //
-// The bot is a backend of its own (platform/host.h is the boundary every backend plugs into): it wraps
+// The bot is a backend of its own (pc/backend.h is the boundary every backend plugs into): it wraps
 // the headless backend's poll and, at each new tick, reads the game state and answers with mouse
 // motion, buttons and keys through the same pc_host_* calls a window's events take. So the program
 // runs unchanged and carries no test code, while the bot still reacts to what happens, which a
@@ -26,10 +26,10 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #include "game/loop.h"
 #include "game/state.h"
 #include "gfx/font.h"
-#include "platform/headless.h"
-#include "platform/host.h"
-#include "platform/pc.h"
-#include "platform/png.h"
+#include "headless/headless.h"
+#include "pc/backend.h"
+#include "pc/pc.h"
+#include "host/png.h"
 
 namespace {
 

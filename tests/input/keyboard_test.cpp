@@ -1,8 +1,8 @@
 // The console keyboard and the keyboard utilities over the PC's key buffer, port 60h and flags.
 #include "input/keyboard.h"
 
-#include "platform/host.h"
-#include "platform/pc.h"
+#include "pc/backend.h"
+#include "pc/pc.h"
 
 #include <gtest/gtest.h>
 

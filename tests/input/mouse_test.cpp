@@ -1,8 +1,8 @@
 // The mouse in screen coordinates: halving and doubling x, motion counters, buttons and limits.
 #include "input/mouse.h"
 
-#include "platform/host.h"
-#include "platform/pc.h"
+#include "pc/backend.h"
+#include "pc/pc.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The tick counter, the timer rate, the random generator and the small numeric helpers.
 #include "input/timer.h"
 
-#include "platform/host.h"
-#include "platform/pc.h"
+#include "pc/backend.h"
+#include "pc/pc.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Test support: the test process gets a save folder of its own before anything asks where files live,
 // so a test that saves scores in this process never writes into the build's data folder, where a
 // player's hscr.dat may be; and the PC in this process runs headless, on virtual time.
-#include "platform/headless.h"
-#include "platform/host.h"
+#include "headless/headless.h"
+#include "pc/backend.h"
 #include "tests/support/runner.h"
 
 #include <cstdlib>

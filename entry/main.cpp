@@ -1,0 +1,111 @@
+// The program's real entry: reads the few options of the host, chooses the backend and starts the game.
+#include "headless/headless.h"
+#include "pc/backend.h"
+#include "pc/pc.h"
+#include "record/record.h"
+#include "sdl/sdl.h"
+#include "sdl/settings.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+static const char usage[] =
+    "usage: tiptoo [--fullscreen | --window] [--scale sharp|integer|square] [--SETTING VALUE]...\n"
+    "              [--record FILE | --replay FILE]\n"
+    "       tiptoo --headless --script FILE [--max-ticks N] [--record FILE]\n"
+    "       tiptoo --version | --help\n"
+    "  --SETTING VALUE        a setting of ~/.config/tiptoo/tiptoo.ini for this run only, its name\n"
+    "                         with dashes: --mouse-speed 150, --key-speed 400, --no-vsync, ...\n"
+    "  --record FILE          record the session into FILE (a game in the window is recorded\n"
+    "                         anyway, into replays/ beside the high scores)\n"
+    "  --replay FILE          show a recording in the window at real speed; Esc stops it\n"
+    "  --headless             no window; time is virtual and runs as fast as it can\n"
+    "  --script FILE          the events of a headless run, one a line (\"<tick> <event>\");\n"
+    "                         its shots and states are written beside it\n"
+    "  --max-ticks N          stop a headless run after N ticks with status 3 (default 200000)\n"
+    "  --version              the version of the game\n"
+    "  -h, --help             this summary\n";
+
+[[noreturn]] static void bad_usage(const std::string &what) {
+  std::fprintf(stderr, "tiptoo: %s\n%s", what.c_str(), usage);
+  std::exit(2);
+}
+
+static long number(const char *option, const char *text, long lo, long hi) {
+  char *end = nullptr;
+  long v = text ? std::strtol(text, &end, 10) : 0;
+  if (!text || !*text || *end || v < lo || v > hi)
+    bad_usage(std::string(option) + " needs a number from " + std::to_string(lo) + " to " +
+              std::to_string(hi));
+  return v;
+}
+
+int main(int argc, char **argv) {
+  bool headless = false;
+  const char *script_path = nullptr, *record = nullptr, *replay = nullptr;
+  long max_ticks = -1;
+  std::string overrides, bad; // the window's settings given for this run
+  for (int i = 1; i < argc; i++) {
+    const char *a = argv[i];
+    const char *next = i + 1 < argc ? argv[i + 1] : nullptr;
+    if (std::strcmp(a, "--headless") == 0) {
+      headless = true;
+    } else if (std::strcmp(a, "--script") == 0) {
+      if (!next) bad_usage("--script needs a file");
+      script_path = argv[++i];
+    } else if (std::strcmp(a, "--record") == 0 || std::strcmp(a, "--replay") == 0) {
+      if (!next) bad_usage(std::string(a) + " needs a file");
+      (a[4] == 'c' ? record : replay) = argv[++i];
+    } else if (std::strcmp(a, "--max-ticks") == 0) {
+      max_ticks = number(a, next, 1, 0x7fffffffL), i++;
+    } else if (settings_option(argc, argv, &i, overrides, bad)) {
+      if (!bad.empty()) bad_usage(bad);
+    } else if (std::strcmp(a, "--version") == 0) {
+      std::puts("tiptoo " TIPTOO_VERSION);
+      return 0;
+    } else if (std::strcmp(a, "--help") == 0 || std::strcmp(a, "-h") == 0) {
+      std::fputs(usage, stdout);
+      return 0;
+    } else {
+      bad_usage(std::string("unknown argument \"") + a + "\"");
+    }
+  }
+  if (headless != (script_path != nullptr)) bad_usage("--headless and --script go together");
+  if (max_ticks >= 0 && !headless) bad_usage("--max-ticks is for a headless run");
+  if (replay && (headless || record))
+    bad_usage("--replay shows a recording in the window, and records nothing");
+  if (headless && !overrides.empty()) bad_usage("the window's settings are not for a headless run");
+  std::string why;
+  if (headless) {
+    if (!headless_load_script(script_path, why)) {
+      std::fprintf(stderr, "tiptoo: %s\n", why.c_str());
+      return 2;
+    }
+    if (max_ticks >= 0) headless_set_max_ticks(static_cast<uint32_t>(max_ticks));
+    host_set_backend(headless_backend());
+  } else {
+    host_set_backend(sdl_backend(settings_start(overrides)));
+    pc_host_mouse_reports(40); // a serial mouse's rate, whatever the desktop's mouse sends
+  }
+  if (replay) {
+    script s;
+    bool ok = script_read(replay, s, why);
+    if (ok && !s.recording) ok = false, why = std::string(replay) + " is no recording";
+    if (!ok) {
+      std::fprintf(stderr, "tiptoo: %s\n", why.c_str());
+      return 2;
+    }
+    replay_start(std::move(s), std::string("recording ") + replay, true);
+  } else if (record ? !record_start(record, why) : !headless && !record_start_auto(why)) {
+    // a game that cannot be recorded is still played
+    std::fprintf(stderr, "tiptoo: %s\n", why.c_str());
+    if (record) return 2;
+  }
+  int status = game_main();
+  // the game restores text mode itself; this closes a display it may have left open
+  if (bios_getmode() == 19) bios_setmode(3);
+  std::fflush(stdout);
+  return status;
+}

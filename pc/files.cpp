@@ -1,0 +1,391 @@
+// The data files: the data folder and the save folder, files opened by bare name with letter case
+// ignored, and whole-file replacement that never leaves a file half-written.
+#include "pc/folders.h"
+#include "pc/backend.h"
+#include "pc/pc.h"
+#include "record/record.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <dirent.h>
+#include <fcntl.h>
+#include <memory>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+static std::string data_dir, save_dir, searched;
+static bool resolved;
+static bool (*keeper)(const char *name, const void *data, std::size_t size, std::string &why);
+
+static bool is_dir(const std::string &path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// What a folder held when it was last read, kept while its modification time stays the same: the game
+// opens its pictures again at every level, and reading the folder for each open was most of a
+// headless run's time. Any file made, renamed or removed in the folder changes its time; a listing
+// read in the same clock step as that change is not trusted, since a second change in that step
+// would leave the time as it was.
+struct folder_listing {
+  std::string dir;
+  timespec changed{}, read{};
+  std::vector<std::string> names;
+};
+
+static bool same_time(const timespec &a, const timespec &b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+static bool later(const timespec &a, const timespec &b) {
+  return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
+}
+
+static folder_listing listings[4];
+static int next_listing;
+
+static const std::vector<std::string> *listing_of(const std::string &dir) {
+  struct stat st;
+  if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return nullptr;
+  folder_listing *l = nullptr;
+  for (folder_listing &candidate : listings)
+    if (candidate.dir == dir) l = &candidate;
+  if (l && same_time(l->changed, st.st_mtim) && later(l->read, l->changed)) return &l->names;
+  DIR *d = opendir(dir.c_str());
+  if (!d) return nullptr;
+  if (!l) l = &listings[next_listing++ % 4];
+  l->dir = dir;
+  l->changed = st.st_mtim;
+  clock_gettime(CLOCK_REALTIME_COARSE, &l->read);
+  l->names.clear();
+  while (dirent *e = readdir(d)) l->names.push_back(e->d_name);
+  closedir(d);
+  return &l->names;
+}
+
+// The name as it stands in `dir`, letter case ignored; empty when there is none.
+static std::string find_in(const std::string &dir, const char *name) {
+  std::string found;
+  const std::vector<std::string> *names = listing_of(dir);
+  if (!names) return found;
+  for (const std::string &n : *names) {
+    if (strcasecmp(n.c_str(), name) != 0) continue;
+    found = n;
+    if (found == name) break; // an exact match wins over a different case
+  }
+  return found;
+}
+
+static std::string current_dir() {
+  char buf[4096];
+  return getcwd(buf, sizeof buf) ? std::string(buf) : std::string(".");
+}
+
+// The current directory when it holds LEVELS.DAT (everything in one folder, as on the PC), otherwise
+// the folder the build or the installation filled. The save folder is the data folder when it is
+// writable, else the user's own; TIPTOO_SAVE_DIR overrides it (tests keep their scores apart).
+pc_folders pc_find_folders(const std::string &cwd, const std::string &build, const std::string &install,
+                           const char *save_env, const char *xdg, const char *home) {
+  pc_folders f;
+  f.searched = cwd + ", " + build + ", " + install;
+  for (const std::string *dir : {&cwd, &build, &install})
+    if (!find_in(*dir, "LEVELS.DAT").empty()) {
+      f.data = *dir;
+      break;
+    }
+  if (f.data.empty()) f.data = is_dir(build) ? build : install;
+  if (save_env && save_env[0])
+    f.save = save_env;
+  else if (access(f.data.c_str(), W_OK) == 0)
+    f.save = f.data;
+  else if (xdg && xdg[0] == '/')
+    f.save = std::string(xdg) + "/tiptoo";
+  else
+    f.save = std::string(home && home[0] ? home : ".") + "/.local/share/tiptoo";
+  return f;
+}
+
+// The folder the program runs from, or empty when the host cannot say.
+static std::string program_dir() {
+  char buf[4096];
+  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return "";
+  std::string path(buf, static_cast<size_t>(n));
+  return path.substr(0, path.rfind('/'));
+}
+
+// Run from its build tree, the program reads the data the build made. Installed or moved elsewhere, it
+// reads a data folder beside it or the installation's own, never a build tree that happens to remain.
+static void program_folders(std::string &build, std::string &install) {
+  build = TIPTOO_BUILD_DATA_DIR;
+  install = TIPTOO_INSTALL_DATA_DIR;
+  std::string exe = program_dir(), tree = build.substr(0, build.rfind('/'));
+  if (exe.empty() || exe == tree || exe.compare(0, tree.size() + 1, tree + "/") == 0) return;
+  build = exe + "/data";
+  char shared[4096];
+  if (realpath((exe + "/../share/tiptoo").c_str(), shared) && is_dir(shared)) install = shared;
+}
+
+static void resolve() {
+  if (resolved) return;
+  resolved = true;
+  std::string build, install;
+  program_folders(build, install);
+  pc_folders f = pc_find_folders(current_dir(), build, install, std::getenv("TIPTOO_SAVE_DIR"),
+                                 std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+  data_dir = f.data;
+  save_dir = f.save;
+  searched = f.searched;
+}
+
+const std::string &pc_datadir() {
+  resolve();
+  return data_dir;
+}
+
+const std::string &pc_savedir() {
+  resolve();
+  return save_dir;
+}
+
+const std::string &pc_searched() {
+  resolve();
+  return searched;
+}
+
+void pc_use_folders(const pc_folders &f) {
+  resolved = true;
+  data_dir = f.data;
+  save_dir = f.save;
+  searched = f.searched;
+}
+
+void pc_setdir(const std::string &dir) {
+  resolved = true;
+  data_dir = save_dir = searched = dir;
+}
+
+static bool bare(const char *name) {
+  return name && name[0] && std::strchr(name, '/') == nullptr && std::strcmp(name, ".") != 0 &&
+         std::strcmp(name, "..") != 0;
+}
+
+// mkdir -p, for the save folder the first time something is written there.
+static bool make_dirs(const std::string &path) {
+  if (path.empty() || is_dir(path)) return true;
+  size_t slash = path.find_last_of('/');
+  if (slash != std::string::npos && slash > 0 && !make_dirs(path.substr(0, slash))) return false;
+  return mkdir(path.c_str(), 0755) == 0 || errno == EEXIST;
+}
+
+// What a file read held, kept while the file stays as it was (the same file, size and change time,
+// with the same care for a change in the clock step of the reading): the pictures are read again at
+// every level, and opening them anew was most of what a headless run spent in the system.
+struct file_copy {
+  std::string path;
+  dev_t dev = 0;
+  ino_t ino = 0;
+  off_t size = 0;
+  timespec changed{}, read{};
+  std::shared_ptr<const std::string> bytes;
+};
+static file_copy copies[128];
+static int next_copy;
+static const off_t largest_copy = 1 << 20;
+
+// A stream over a copy, which it keeps alive until it is closed.
+struct copy_reader {
+  std::shared_ptr<const std::string> bytes;
+  std::size_t at = 0;
+};
+
+static ssize_t reader_read(void *cookie, char *buf, std::size_t n) {
+  copy_reader *r = static_cast<copy_reader *>(cookie);
+  std::size_t left = r->bytes->size() - r->at;
+  if (n > left) n = left;
+  std::memcpy(buf, r->bytes->data() + r->at, n);
+  r->at += n;
+  return static_cast<ssize_t>(n);
+}
+
+static int reader_seek(void *cookie, off64_t *offset, int whence) {
+  copy_reader *r = static_cast<copy_reader *>(cookie);
+  off64_t base = whence == SEEK_SET   ? 0
+                 : whence == SEEK_CUR ? static_cast<off64_t>(r->at)
+                                      : static_cast<off64_t>(r->bytes->size());
+  off64_t to = base + *offset;
+  if (to < 0) return errno = EINVAL, -1;
+  r->at = std::min(static_cast<std::size_t>(to), r->bytes->size());
+  *offset = to;
+  return 0;
+}
+
+static int reader_close(void *cookie) {
+  delete static_cast<copy_reader *>(cookie);
+  return 0;
+}
+
+static std::FILE *open_copy(std::shared_ptr<const std::string> bytes) {
+  cookie_io_functions_t io = {reader_read, nullptr, reader_seek, reader_close};
+  copy_reader *r = new copy_reader{std::move(bytes), 0};
+  std::FILE *f = fopencookie(r, "rb", io);
+  if (!f) delete r;
+  return f;
+}
+
+// Opens `path` for reading, from a copy when the file has not changed since it was last read.
+static std::FILE *open_reading(const std::string &path, const char *mode) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > largest_copy)
+    return std::fopen(path.c_str(), mode);
+  // one copy a path: a file read again after a change replaces its old copy
+  file_copy *slot = nullptr;
+  for (file_copy &c : copies)
+    if (c.bytes && c.path == path) slot = &c;
+  if (slot && slot->dev == st.st_dev && slot->ino == st.st_ino && slot->size == st.st_size &&
+      same_time(slot->changed, st.st_ctim) && later(slot->read, slot->changed))
+    if (std::FILE *f = open_copy(slot->bytes)) return f;
+  file_copy c;
+  clock_gettime(CLOCK_REALTIME_COARSE, &c.read);
+  std::FILE *f = std::fopen(path.c_str(), mode);
+  if (!f) return nullptr;
+  std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
+  bool whole =
+      std::fread(bytes.data(), 1, bytes.size(), f) == bytes.size() && std::fgetc(f) == EOF && !std::ferror(f);
+  if (!whole) { // changed while it was read: read it as it stands, without a copy
+    std::rewind(f);
+    return f;
+  }
+  std::fclose(f);
+  c.path = path, c.dev = st.st_dev, c.ino = st.st_ino, c.size = st.st_size, c.changed = st.st_ctim;
+  c.bytes = std::make_shared<const std::string>(std::move(bytes));
+  if (!slot) slot = &copies[next_copy++ % 128];
+  *slot = c;
+  return open_copy(slot->bytes);
+}
+
+static std::FILE *open_file(const char *name, const char *mode, bool writing) {
+  std::string found = find_in(save_dir, name);
+  if (!found.empty()) {
+    std::string path = save_dir + "/" + found;
+    return writing ? std::fopen(path.c_str(), mode) : open_reading(path, mode);
+  }
+  if (writing) {
+    if (!make_dirs(save_dir)) return nullptr;
+    return std::fopen((save_dir + "/" + name).c_str(), mode);
+  }
+  found = find_in(data_dir, name);
+  // said outright: what the folder look-ups left in errno (a clock the host lacks) is no reason
+  if (found.empty()) return errno = ENOENT, nullptr;
+  return open_reading(data_dir + "/" + found, mode);
+}
+
+// The file the program keeps its scores in: a recording holds what it read there, and a replay reads
+// and writes it in memory only, so the player's own table is never touched.
+static bool save_file(const char *name) {
+  return strcasecmp(name, "hscr.dat") == 0;
+}
+
+static std::FILE *open_save_file(const char *name, const char *mode) {
+  std::string bytes;
+  if (replay_on()) {
+    bool present = replay_file(bytes);
+    record_file_read(present, bytes); // a replay recorded again
+    if (!present) return errno = ENOENT, nullptr;
+    return open_copy(std::make_shared<const std::string>(std::move(bytes)));
+  }
+  std::FILE *f = open_file(name, mode, false);
+  if (!f) {
+    int err = errno;
+    record_file_read(false, "");
+    return errno = err, nullptr;
+  }
+  char buf[4096];
+  for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) bytes.append(buf, n);
+  bool failed = std::ferror(f);
+  std::fclose(f);
+  if (failed) return errno = EIO, nullptr;
+  record_file_read(true, bytes);
+  return open_copy(std::make_shared<const std::string>(std::move(bytes)));
+}
+
+std::FILE *pc_fopen(const char *name, const char *mode) {
+  if (!bare(name) || !mode) return nullptr;
+  resolve();
+  bool writing = std::strpbrk(mode, "wa+") != nullptr;
+  if (save_file(name) && !writing) return open_save_file(name, mode);
+  return open_file(name, mode, writing);
+}
+
+static bool write_all(int fd, const unsigned char *p, std::size_t size) {
+  while (size > 0) {
+    ssize_t n = write(fd, p, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    p += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+static bool write_file(const char *name, const void *data, std::size_t size, std::string &why) {
+  resolve();
+  if (!make_dirs(save_dir)) {
+    why = "cannot create the folder " + save_dir + ": " + std::strerror(errno);
+    return false;
+  }
+  std::string found = find_in(save_dir, name);
+  std::string target = save_dir + "/" + (found.empty() ? std::string(name) : found);
+  std::string temp = save_dir + "/." + name + ".XXXXXX";
+  int fd = mkstemp(temp.data());
+  if (fd < 0) {
+    why = "cannot write in " + save_dir + ": " + std::strerror(errno);
+    return false;
+  }
+  // mkstemp makes the file private; a score table is as readable as any other file of the user's
+  bool ok = fchmod(fd, 0644) == 0 && write_all(fd, static_cast<const unsigned char *>(data), size) &&
+            fsync(fd) == 0;
+  int err = errno;
+  if (close(fd) != 0 && ok) ok = false, err = errno;
+  if (ok && rename(temp.c_str(), target.c_str()) != 0) ok = false, err = errno;
+  if (!ok) {
+    unlink(temp.c_str());
+    why = "cannot write " + target + ": " + std::strerror(err);
+    return false;
+  }
+  // the rename itself reaches the disk with the folder
+  int dir = open(save_dir.c_str(), O_RDONLY | O_DIRECTORY);
+  if (dir >= 0) {
+    fsync(dir);
+    close(dir);
+  }
+  return !keeper || keeper(name, data, size, why);
+}
+
+void pc_host_keep_files(bool (*keep)(const char *name, const void *data, std::size_t size,
+                                     std::string &why)) {
+  keeper = keep;
+}
+
+bool pc_writefile(const char *name, const void *data, std::size_t size, std::string &why) {
+  if (!bare(name)) {
+    why = std::string("\"") + (name ? name : "") + "\" is not a plain file name";
+    return false;
+  }
+  if (save_file(name)) {
+    std::string bytes(static_cast<const char *>(data), size);
+    if (replay_on())
+      replay_file_written(bytes);
+    else if (!write_file(name, data, size, why))
+      return false;
+    record_file_written(bytes);
+    return true;
+  }
+  return write_file(name, data, size, why);
+}

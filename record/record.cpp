@@ -1,0 +1,360 @@
+// Recordings and replays of what the PC answered the program (the form is in docs/headless.md).
+#include "record/record.h"
+#include "pc/backend.h"
+#include "pc/pc.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+// A hash about once a second of ticks, and the file flushed as often, so a kill loses at most that.
+static const uint32_t ticks_per_hash = 18;
+static const int64_t flush_ns = 1000000000;
+static const int kept_recordings = 20;
+
+static uint64_t fnv(const unsigned char *p, size_t n, uint64_t h = 14695981039346656037ull) {
+  for (size_t i = 0; i < n; i++) h = (h ^ p[i]) * 1099511628211ull;
+  return h;
+}
+
+static uint64_t bytes_hash(const std::string &bytes) {
+  return fnv(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size());
+}
+
+bool record_on;
+
+// ---- Recording -------------------------------------------------------------------------------------
+
+static std::FILE *out;
+static std::string pending;   // the "pc" line being written: its answers so far
+static uint64_t written_poll; // the poll of the last answer written
+static uint32_t answered = 0; // the count the program has been given
+static uint32_t line_tick;    // the count where the pending line began
+static uint32_t hashed_tick;  // the count of the last hash
+static int64_t last_flush_ns;
+static int64_t answered_time = -1;
+// What the save file holds as far as the program knows: unknown, not there, or `known_bytes`.
+static enum { file_unknown, file_absent, file_present } known_file = file_unknown;
+static std::string known_bytes;
+static bool recording_ended;
+
+static void write_pending() {
+  if (!pending.empty()) std::fprintf(out, "%u pc%s\n", line_tick, pending.c_str());
+  pending.clear();
+  line_tick = answered;
+}
+
+static void flush() {
+  write_pending();
+  std::fflush(out);
+  last_flush_ns = host().clock_ns();
+}
+
+// One answer at `poll`: the polls since the last answer, the letter, its numbers.
+static void put(uint64_t poll, const char *letter_and_numbers) {
+  char gap[24] = "";
+  if (poll > written_poll)
+    std::snprintf(gap, sizeof gap, "%llu", static_cast<unsigned long long>(poll - written_poll));
+  if (!gap[0] && !letter_and_numbers[0]) return;
+  written_poll = std::max(written_poll, poll);
+  if (pending.empty()) line_tick = answered;
+  pending += ' ';
+  pending += gap;
+  pending += letter_and_numbers;
+}
+
+// The poll an answer comes with: the one running, or for one between polls the next.
+static uint64_t stamp() {
+  return pc_polling() ? pc_polls() : pc_polls() + 1;
+}
+
+// A line of its own at the poll just made (the polls up to it written first).
+static void put_line(const std::string &text) {
+  put(pc_polls(), "");
+  write_pending();
+  std::fprintf(out, "%u %s\n", answered, text.c_str());
+}
+
+static void end_recording() {
+  if (!out || recording_ended) return;
+  recording_ended = true;
+  put_line("end");
+  std::fflush(out);
+  std::fclose(out);
+  out = nullptr;
+}
+
+bool record_start(const std::string &path, std::string &why) {
+  out = std::fopen(path.c_str(), "w");
+  if (!out) return why = "cannot write the recording " + path + ": " + std::strerror(errno), false;
+  // no date in it: a recording made again from the same answers and frames is the same file
+  std::fputs("# Tiptoo! recording; replay it with tiptoo --headless --script FILE\n0 recording 1\n", out);
+  last_flush_ns = host().clock_ns();
+  std::atexit(end_recording);
+  record_on = true;
+  return true;
+}
+
+static bool make_dir(const std::string &path) {
+  if (mkdir(path.c_str(), 0755) == 0 || errno == EEXIST) return true;
+  size_t slash = path.find_last_of('/');
+  return slash != std::string::npos && slash > 0 && make_dir(path.substr(0, slash)) &&
+         (mkdir(path.c_str(), 0755) == 0 || errno == EEXIST);
+}
+
+bool record_start_auto(std::string &why) {
+  std::string dir = pc_savedir() + "/replays";
+  if (!make_dir(dir)) return why = "cannot make the folder " + dir + ": " + std::strerror(errno), false;
+  // names sort as the dates do, so the oldest come first
+  std::vector<std::string> old;
+  if (DIR *d = opendir(dir.c_str())) {
+    while (dirent *e = readdir(d)) {
+      size_t n = std::strlen(e->d_name);
+      if (n > 4 && std::strcmp(e->d_name + n - 4, ".rec") == 0) old.push_back(e->d_name);
+    }
+    closedir(d);
+  }
+  std::sort(old.begin(), old.end());
+  for (size_t i = 0; i + kept_recordings <= old.size(); i++) unlink((dir + "/" + old[i]).c_str());
+  std::time_t now = std::time(nullptr);
+  char name[64];
+  std::strftime(name, sizeof name, "%Y-%m-%d-%H%M%S", std::localtime(&now));
+  std::string path = dir + "/" + name + ".rec";
+  for (int n = 2; access(path.c_str(), F_OK) == 0; n++)
+    path = dir + "/" + name + "-" + std::to_string(n) + ".rec";
+  return record_start(path, why);
+}
+
+// ---- Replay ----------------------------------------------------------------------------------------
+
+static script played;
+static std::string source;
+static bool replaying, paced;
+static size_t next_answer;
+static uint32_t replay_count;
+static int64_t replay_time;
+static bool replay_has_file, replay_done;
+static std::string replay_file_bytes;
+static const script_answer *expected_write; // a write the recording has and the replay has not made yet
+
+[[noreturn]] static void replay_stop(int status, const script_answer &at, const std::string &what) {
+  replay_done = true;
+  std::fprintf(stderr, "tiptoo: %s line %d, tick %u: %s\n", source.c_str(), at.line, at.tick, what.c_str());
+  pc_host_quit(status);
+}
+
+static std::string hex(uint64_t v) {
+  char s[20];
+  std::snprintf(s, sizeof s, "%016llx", static_cast<unsigned long long>(v));
+  return s;
+}
+
+// A replay that reaches the end of the program checks that the recording ended there too.
+static void replay_at_exit() {
+  if (!replaying || replay_done) return;
+  replay_done = true;
+  if (next_answer < played.answers.size() && played.answers[next_answer].kind != answer_end) {
+    const script_answer &a = played.answers[next_answer];
+    std::fprintf(stderr,
+                 "tiptoo: %s line %d, tick %u: the recording goes on, but the program ended at tick %u\n",
+                 source.c_str(), a.line, a.tick, replay_count);
+    std::fflush(stdout);
+    std::_Exit(4);
+  }
+}
+
+void replay_start(script s, const std::string &name, bool pace) {
+  played = std::move(s);
+  source = name;
+  paced = pace;
+  replaying = true;
+  record_on = true;
+  next_answer = 0;
+  std::atexit(replay_at_exit);
+  record_poll(0); // what the PC held before the program's first poll
+}
+
+bool replay_on() {
+  return replaying;
+}
+
+uint32_t replay_ticks() {
+  return replay_count;
+}
+
+static void apply(const script_answer &a) {
+  switch (a.kind) {
+  case answer_tick:
+    replay_count += static_cast<uint32_t>(a.a);
+    // in a window the count waits for the host's clock, which starts with the replay
+    if (paced)
+      while (static_cast<int32_t>(replay_count - pc_live_ticks()) > 0)
+        host().wait_ns(pc_host_ns_to_tick(replay_count));
+    break;
+  case answer_motion:
+    mouse_take_report(static_cast<int>(a.a), a.b);
+    break;
+  case answer_buttons:
+    mouse_take_buttons(static_cast<int>(a.a));
+    break;
+  case answer_keydown:
+  case answer_keyup:
+    kbd_take_scan(static_cast<int>(a.a), a.kind == answer_keydown);
+    break;
+  case answer_keystroke:
+    kbd_take_keystroke(static_cast<unsigned char>(a.a), static_cast<unsigned char>(a.b));
+    break;
+  case answer_locks:
+    kbd_take_locks(static_cast<int>(a.a));
+    break;
+  case answer_time:
+    replay_time = a.a;
+    break;
+  case answer_quit:
+    replay_done = true;
+    pc_host_quit(0);
+  case answer_hash:
+    if (uint64_t h = record_frame_hash(); h != static_cast<uint64_t>(a.a) && !out)
+      replay_stop(4, a,
+                  "the frame differs from the recording's (hash " + hex(h) + ", recorded " +
+                      hex(static_cast<uint64_t>(a.a)) + ")");
+    break;
+  case answer_file:
+    replay_has_file = a.a != 0;
+    replay_file_bytes = replay_has_file ? played.files[static_cast<size_t>(a.b)] : std::string();
+    break;
+  case answer_wrote:
+    expected_write = &a;
+    break;
+  case answer_end:
+    break;
+  }
+}
+
+static void replay_poll(uint64_t poll) {
+  if (expected_write && expected_write->poll < poll && !out)
+    replay_stop(4, *expected_write, "the recording writes hscr.dat here; the replay did not");
+  const std::vector<script_answer> &list = played.answers;
+  if (next_answer >= list.size()) {
+    if (poll == 0) return;
+    if (list.empty()) {
+      std::fprintf(stderr, "tiptoo: %s holds no answers\n", source.c_str());
+      replay_done = true;
+      pc_host_quit(2);
+    }
+    const script_answer &last = list.back();
+    if (last.kind == answer_end)
+      replay_stop(4, last, "the program ended here in the recording; the replay goes on");
+    replay_stop(2, last, "the recording stops here: it was cut short");
+  }
+  while (next_answer < list.size() && list[next_answer].poll == poll) apply(list[next_answer++]);
+}
+
+void replay_stop_by_player() {
+  replay_done = true;
+  pc_host_quit(0);
+}
+
+bool replay_file(std::string &bytes) {
+  bytes = replay_file_bytes;
+  return replay_has_file;
+}
+
+void replay_file_written(const std::string &bytes) {
+  uint64_t h = bytes_hash(bytes);
+  script_answer here{pc_polls(), answer_wrote, 0, 0, replay_count, 0};
+  if (!expected_write && !out)
+    replay_stop(4, here, "the replay writes hscr.dat; the recording does not here");
+  if (expected_write && h != static_cast<uint64_t>(expected_write->a) && !out)
+    replay_stop(4, *expected_write, "the replay writes another hscr.dat (hash " + hex(h) + ")");
+  expected_write = nullptr;
+  replay_has_file = true;
+  replay_file_bytes = bytes;
+}
+
+// ---- The PC's calls --------------------------------------------------------------------------------
+
+void record_poll(uint64_t poll) {
+  if (replaying && !replay_done) replay_poll(poll);
+  if (out && !pending.empty() && host().clock_ns() - last_flush_ns >= flush_ns) flush();
+}
+
+// A replay that is recorded again (after a change that is meant to alter frames) writes its answers
+// anew with the frames as they are now, and checks none of the old hashes.
+uint32_t record_ticks(uint32_t live) {
+  uint32_t now = replaying ? replay_count : live;
+  if (!out || now == answered) return answered = now;
+  char t[24] = "T";
+  if (now - answered != 1) std::snprintf(t, sizeof t, "T%u", now - answered);
+  put(pc_polls(), t);
+  answered = now;
+  if (answered - hashed_tick >= ticks_per_hash) {
+    hashed_tick = answered;
+    write_pending();
+    std::fprintf(out, "%u hash %s\n", answered, hex(record_frame_hash()).c_str());
+    flush();
+  }
+  return now;
+}
+
+int64_t record_time(int64_t live) {
+  int64_t now = replaying ? replay_time : live;
+  if (out && now != answered_time) {
+    char c[32];
+    std::snprintf(c, sizeof c, "c%lld", static_cast<long long>(now));
+    put(pc_polls(), c);
+  }
+  return answered_time = now;
+}
+
+void record_input(answer_kind kind, int a, int b) {
+  if (!out) return;
+  char s[40];
+  static const char letters[] = "Tmbduklcq"; // by answer_kind
+  if (kind == answer_motion || kind == answer_keystroke)
+    std::snprintf(s, sizeof s, "%c%d,%d", letters[kind], a, b);
+  else
+    std::snprintf(s, sizeof s, "%c%d", letters[kind], a);
+  put(stamp(), s);
+}
+
+void record_quit() {
+  if (!out) return;
+  put(stamp(), "q");
+  end_recording();
+}
+
+static std::string hex_bytes(const std::string &bytes) {
+  std::string s;
+  static const char digits[] = "0123456789abcdef";
+  for (unsigned char c : bytes) s += digits[c >> 4], s += digits[c & 15];
+  return s;
+}
+
+void record_file_read(bool present, const std::string &bytes) {
+  if (!out) return;
+  if (present ? known_file == file_present && known_bytes == bytes : known_file == file_absent) return;
+  known_file = present ? file_present : file_absent;
+  known_bytes = bytes;
+  put_line(std::string("file hscr.dat ") + (present ? hex_bytes(bytes) : "none"));
+}
+
+void record_file_written(const std::string &bytes) {
+  if (!out) return;
+  known_file = file_present;
+  known_bytes = bytes;
+  put_line("wrote hscr.dat " + hex(bytes_hash(bytes)));
+}
+
+uint64_t record_frame_hash() {
+  unsigned char rgb[256][3];
+  pc_host_palette_rgb(rgb);
+  return fnv(&rgb[0][0], sizeof rgb, fnv(vga_memory, sizeof vga_memory));
+}

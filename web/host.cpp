@@ -1,0 +1,288 @@
+// The web backend: the page's JavaScript host (web/host.js) queues the browser's input, shows frames on
+// its canvas and keeps hscr.dat in the browser's storage. The program's waits sleep through
+// emscripten's Asyncify, which hands the thread back to the browser until the next tick, a frame to
+// show or an input event, so an idle screen costs next to nothing.
+#include "host/motion.h"
+#include "pc/pc.h"
+#include "host/sharp.h"
+#include "web/web.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <emscripten.h>
+#include <string>
+#include <vector>
+
+// clang-format off
+// Milliseconds from performance.now(), standing still while the tab is hidden: the game pauses there.
+EM_JS(double, web_now_ms, (), { return tiptoo.now(); });
+// The next queued input event into out[0..4]; false when none waits.
+EM_JS(int, web_next_event, (int *out), {
+  var e = tiptoo.next_event();
+  if (!e) return 0;
+  for (var i = 0; i < 5; i++) HEAP32[(out >> 2) + i] = e[i] | 0;
+  return 1;
+});
+// Gives the thread to the browser for up to `ms` milliseconds; input ends the sleep early, and a
+// hidden tab sleeps until it shows again.
+// (The program resumes through emscripten's callUserCallback, which takes its exit in its stride.)
+EM_JS(void, web_sleep, (int ms), {
+  Asyncify.handleSleep(function(wake) { tiptoo.sleep(ms, function() { callUserCallback(wake); }); });
+});
+EM_JS(int, web_hidden, (), { return tiptoo.hidden(); });
+EM_JS(double, web_calendar_s, (), { return Math.floor(Date.now() / 1000); });
+EM_JS(void, web_show, (int on), { tiptoo.show(on); });
+// Shows the part x, y, w, h of the canvas's `width` x `height` RGBA pixels.
+EM_JS(void, web_present, (const unsigned char *rgba, int width, int height, int x, int y, int w, int h), {
+  tiptoo.present(new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height),
+                 x, y, w, h);
+});
+EM_JS(void, web_message, (const char *text), { tiptoo.message(UTF8ToString(text)); });
+// Stores a file whole in the browser's storage; 0 when stored, else the reason (freed by the caller).
+EM_JS(char *, web_keep, (const char *name, const unsigned char *data, int size), {
+  var why = tiptoo.keep(UTF8ToString(name), HEAPU8.slice(data, data + size));
+  if (!why) return 0;
+  var n = lengthBytesUTF8(why) + 1, p = _malloc(n);
+  stringToUTF8(why, p, n);
+  return p;
+});
+// clang-format on
+
+// The events of web/host.js's queue: kind, then up to four numbers.
+enum { ev_key = 1, ev_motion, ev_button, ev_let_go, ev_damage };
+
+// The program waits when this many polls in a row find nothing new. Counted, not timed: what it does
+// between a wake and its first change of the frame (a few looks at the clock and the mouse) must not
+// count as waiting however slow the machine, or it would sleep through its frame.
+static const int settle_polls = 32;
+// The longest sleep of one poll: a little over a tick; a second while the program waits for input
+// alone (it has not looked at the clock since it last slept: a help page, a prompt).
+static const int64_t max_sleep_ns = 60000000, input_sleep_ns = 1000000000;
+// Frames are shown at most this often; and the browser gets the thread at least this often even
+// while the program never waits, so the page still paints and takes input.
+static const int64_t frame_ns = 16000000;
+
+static bool showing;
+static int64_t last_present_ns, last_yield_ns;
+static int idle_polls;
+static bool clock_read;           // the program looked at the clock since it last slept
+static unsigned char seen[64000]; // the frame buffer at the last look
+static uint32_t seen_palette;
+static bool damaged, pending; // the frame must be drawn again; a changed frame waits to be shown
+// The canvas's pixels, the window's `sharp` look at the size the page gives (ev_damage).
+static sharp_scale scale;
+static std::vector<unsigned char> canvas;
+static int canvas_w, canvas_h;
+static unsigned char shown[64000]; // the frame buffer as the canvas shows it
+static uint32_t shown_palette;
+static long long rest_x, rest_y;
+static bool held[128];
+
+static int64_t clock_ns() {
+  return static_cast<int64_t>(web_now_ms() * 1e6);
+}
+
+// The clock as the PC reads it for the program.
+static int64_t program_clock_ns() {
+  clock_read = true;
+  return clock_ns();
+}
+
+// The typematic: the keyboard, not the browser, repeats the last key pressed while it is held, at
+// the rate and after the delay the program set.
+static struct {
+  int scan; // 0: nothing repeats
+  unsigned char code, kscan;
+  int64_t next_ns;
+} typematic;
+
+static void key(int scan, bool down, int code, int kscan, int64_t now) {
+  if (scan) pc_host_key_scan(scan, down), held[scan & 0x7f] = down;
+  if (!down) {
+    if (scan && scan == typematic.scan) typematic.scan = 0;
+    return;
+  }
+  typematic.scan = 0;
+  if (code < 0) return;
+  pc_host_keystroke(static_cast<unsigned char>(code), static_cast<unsigned char>(kscan));
+  int delay_ms, rate_x10;
+  pc_host_typematic(&delay_ms, &rate_x10);
+  if (scan)
+    typematic = {scan, static_cast<unsigned char>(code), static_cast<unsigned char>(kscan),
+                 now + static_cast<int64_t>(delay_ms) * 1000000};
+}
+
+static void repeat(int64_t now) {
+  if (!typematic.scan || now < typematic.next_ns) return;
+  pc_host_key_repeat(typematic.scan, typematic.code, typematic.kscan, now, &typematic.next_ns);
+}
+
+static void let_go() {
+  for (int scan = 0; scan < 128; scan++)
+    if (held[scan]) pc_host_key_scan(scan, false), held[scan] = false;
+  typematic.scan = 0;
+  for (int b = 0; b < 3; b++) pc_host_mouse_button(b, false);
+  rest_x = rest_y = 0;
+}
+
+// Takes every queued event; true when there was one.
+static bool take_events(int64_t now) {
+  bool any = false;
+  int e[5];
+  while (web_next_event(e)) {
+    any = true;
+    switch (e[0]) {
+    case ev_key:
+      key(e[1], e[2] != 0, e[3], e[4], now);
+      break;
+    case ev_motion:
+      pc_host_mouse_motion(motion_mickeys(e[1], 320, e[3], 100, &rest_x),
+                           motion_mickeys(e[2], 200, e[4], 100, &rest_y));
+      break;
+    case ev_button:
+      pc_host_mouse_button(e[1], e[2] != 0);
+      break;
+    case ev_let_go:
+      let_go();
+      break;
+    case ev_damage:
+      if (e[1] > 0 && e[2] > 0 && (e[1] != canvas_w || e[2] != canvas_h)) {
+        canvas_w = e[1], canvas_h = e[2];
+        sharp_fit(scale, canvas_w, canvas_h);
+        canvas.assign(static_cast<size_t>(canvas_w) * canvas_h * 4, 0);
+      }
+      damaged = true;
+      break;
+    }
+  }
+  return any;
+}
+
+// Draws what changed since the canvas was drawn (everything after a palette change or new size) and
+// shows that part.
+static void present() {
+  uint32_t palette = pc_host_palette_generation();
+  int x0 = 0, x1 = 319, y0 = 0, y1 = 199;
+  if (!damaged && palette == shown_palette) {
+    while (y0 <= y1 && std::memcmp(shown + y0 * 320, vga_memory + y0 * 320, 320) == 0) y0++;
+    if (y0 > y1) return;
+    while (std::memcmp(shown + y1 * 320, vga_memory + y1 * 320, 320) == 0) y1--;
+    x0 = 319, x1 = 0;
+    for (int y = y0; y <= y1; y++)
+      for (int x = 0; x < 320; x++)
+        if (shown[y * 320 + x] != vga_memory[y * 320 + x]) x0 = std::min(x0, x), x1 = std::max(x1, x);
+  }
+  unsigned char rgb[256][3];
+  pc_host_palette_rgb(rgb);
+  uint32_t colour[256]; // as RGBA bytes in memory
+  for (int i = 0; i < 256; i++) colour[i] = 0xff000000u | rgb[i][2] << 16 | rgb[i][1] << 8 | rgb[i][0];
+  sharp_area a = sharp_draw(scale, vga_memory, colour, canvas.data(), canvas_w * 4, x0, x1, y0, y1);
+  if (a.w > 0 && a.h > 0) web_present(canvas.data(), canvas_w, canvas_h, a.x, a.y, a.w, a.h);
+  std::memcpy(shown, vga_memory, sizeof shown);
+  shown_palette = palette;
+}
+
+// Shows the frame when it changed and a display frame is due; true when it changed since the last
+// look (a frame that only waits to be shown is no news: the program sleeps until it is due).
+static bool present_poll(int64_t now) {
+  uint32_t palette = pc_host_palette_generation();
+  bool changed = palette != seen_palette || std::memcmp(seen, vga_memory, sizeof seen) != 0;
+  if (changed) {
+    std::memcpy(seen, vga_memory, sizeof seen);
+    seen_palette = palette;
+  }
+  pending = pending || changed || damaged;
+  if (pending && canvas_w && now - last_present_ns >= frame_ns) {
+    present();
+    pending = damaged = false;
+    last_present_ns = now;
+  }
+  return changed;
+}
+
+// After a sleep the program settles anew: it wakes to a new tick or to input, and its next looks at
+// the clock must not put it to sleep again before it has drawn what that brings.
+static void sleep_ns(int64_t ns) {
+  int ms = static_cast<int>(std::max<int64_t>(0, (ns + 999999) / 1000000));
+  web_sleep(ms);
+  last_yield_ns = clock_ns();
+  idle_polls = 0;
+  clock_read = false;
+}
+
+// Sleeps until input arrives, the next tick is due (`to_tick`), a changed frame may be shown, or at
+// most `limit` nanoseconds have passed.
+static void sleep_until_something(int64_t now, int64_t limit, bool to_tick) {
+  int64_t ns = to_tick ? std::min(limit, pc_host_ns_to_tick(pc_host_ticks() + 1)) : limit;
+  if (pending) ns = std::min(ns, std::max<int64_t>(1, frame_ns - (now - last_present_ns)));
+  if (typematic.scan) ns = std::min(ns, std::max<int64_t>(1, typematic.next_ns - now));
+  if (ns > 0) sleep_ns(ns);
+}
+
+static void poll() {
+  if (!showing) return;
+  // the clock stands still while the tab is hidden: nothing is due until it shows again
+  if (web_hidden()) sleep_ns(0);
+  int64_t now = clock_ns();
+  bool events = take_events(now);
+  repeat(now);
+  bool changed = present_poll(now);
+  if (events || changed) {
+    idle_polls = 0;
+    if (now - last_yield_ns >= frame_ns) sleep_ns(0);
+    return;
+  }
+  if (++idle_polls >= settle_polls)
+    sleep_until_something(now, clock_read ? max_sleep_ns : input_sleep_ns, clock_read);
+  else if (now - last_yield_ns >= frame_ns)
+    sleep_ns(0);
+}
+
+static void wait_ns(int64_t ns) {
+  int64_t end = clock_ns() + ns;
+  for (int64_t now = clock_ns(); now < end; now = clock_ns()) {
+    sleep_until_something(now, end - now, true);
+    poll();
+  }
+}
+
+static bool open_display(const char **) {
+  showing = true;
+  damaged = true;
+  web_show(1);
+  last_present_ns = last_yield_ns = clock_ns() - frame_ns;
+  idle_polls = 0;
+  take_events(clock_ns());
+  return true;
+}
+
+static void close_display() {
+  let_go();
+  web_show(0);
+  showing = false;
+}
+
+static int64_t calendar_time() {
+  clock_read = true;
+  return static_cast<int64_t>(web_calendar_s());
+}
+
+static void message_box(const char *, const char *text) {
+  web_message(text);
+}
+
+static bool keep_file(const char *name, const void *data, std::size_t size, std::string &why) {
+  char *refused = web_keep(name, static_cast<const unsigned char *>(data), static_cast<int>(size));
+  if (!refused) return true;
+  why = std::string("the browser did not store ") + name + ": " + refused;
+  std::free(refused);
+  return false;
+}
+
+const host_backend *web_backend() {
+  pc_host_keep_files(keep_file);
+  static const host_backend b = {open_display, close_display, poll,       program_clock_ns,
+                                 wait_ns,      calendar_time, message_box};
+  return &b;
+}
