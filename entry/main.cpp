@@ -42,66 +42,82 @@ static long number(const char *option, const char *text, long lo, long hi) {
   return v;
 }
 
-int main(int argc, char **argv) {
+// What the command line asks for.
+struct options {
   bool headless = false;
-  const char *script_path = nullptr, *record = nullptr, *replay = nullptr;
+  const char *script = nullptr, *record = nullptr, *replay = nullptr;
   long max_ticks = -1;
-  std::string overrides, bad; // the window's settings given for this run
+  std::string overrides; // the window's settings given for this run
+};
+
+// The options, or a usage message and status 2 when they do not make sense; --version and --help
+// are answered at once.
+static options read_options(int argc, char **argv) {
+  options o;
+  std::string bad;
   for (int i = 1; i < argc; i++) {
     const char *a = argv[i];
     const char *next = i + 1 < argc ? argv[i + 1] : nullptr;
     if (std::strcmp(a, "--headless") == 0) {
-      headless = true;
+      o.headless = true;
     } else if (std::strcmp(a, "--script") == 0) {
       if (!next) bad_usage("--script needs a file");
-      script_path = argv[++i];
+      o.script = argv[++i];
     } else if (std::strcmp(a, "--record") == 0 || std::strcmp(a, "--replay") == 0) {
       if (!next) bad_usage(std::string(a) + " needs a file");
-      (a[4] == 'c' ? record : replay) = argv[++i];
+      (a[4] == 'c' ? o.record : o.replay) = argv[++i];
     } else if (std::strcmp(a, "--max-ticks") == 0) {
-      max_ticks = number(a, next, 1, 0x7fffffffL), i++;
-    } else if (settings_option(argc, argv, &i, overrides, bad)) {
+      o.max_ticks = number(a, next, 1, 0x7fffffffL), i++;
+    } else if (settings_option(argc, argv, &i, o.overrides, bad)) {
       if (!bad.empty()) bad_usage(bad);
     } else if (std::strcmp(a, "--version") == 0) {
       std::puts("tiptoo " TIPTOO_VERSION);
-      return 0;
+      std::exit(0);
     } else if (std::strcmp(a, "--help") == 0 || std::strcmp(a, "-h") == 0) {
       std::fputs(usage, stdout);
-      return 0;
+      std::exit(0);
     } else {
       bad_usage(std::string("unknown argument \"") + a + "\"");
     }
   }
-  if (headless != (script_path != nullptr)) bad_usage("--headless and --script go together");
-  if (max_ticks >= 0 && !headless) bad_usage("--max-ticks is for a headless run");
-  if (replay && (headless || record))
+  if (o.headless != (o.script != nullptr)) bad_usage("--headless and --script go together");
+  if (o.max_ticks >= 0 && !o.headless) bad_usage("--max-ticks is for a headless run");
+  if (o.replay && (o.headless || o.record))
     bad_usage("--replay shows a recording in the window, and records nothing");
-  if (headless && !overrides.empty()) bad_usage("the window's settings are not for a headless run");
+  if (o.headless && !o.overrides.empty()) bad_usage("the window's settings are not for a headless run");
+  return o;
+}
+
+[[noreturn]] static void refuse(const std::string &why) {
+  std::fprintf(stderr, "tiptoo: %s\n", why.c_str());
+  std::exit(2);
+}
+
+int main(int argc, char **argv) {
+  options o = read_options(argc, argv);
   std::string why;
-  if (headless) {
-    if (!headless_load_script(script_path, why)) {
-      std::fprintf(stderr, "tiptoo: %s\n", why.c_str());
-      return 2;
-    }
-    if (max_ticks >= 0) headless_set_max_ticks(static_cast<uint32_t>(max_ticks));
+  script played; // a headless script that is a recording, or the window's --replay
+  std::string source;
+  if (o.headless) {
+    if (!headless_load_script(o.script, played, why)) refuse(why);
+    source = o.script;
+    if (o.max_ticks >= 0) headless_set_max_ticks(static_cast<uint32_t>(o.max_ticks));
     host_set_backend(headless_backend());
   } else {
-    host_set_backend(sdl_backend(settings_start(overrides)));
+    host_set_backend(sdl_backend(settings_start(o.overrides)));
     pc_host_mouse_reports(40); // a serial mouse's rate, whatever the desktop's mouse sends
   }
-  if (replay) {
-    script s;
-    bool ok = script_read(replay, s, why);
-    if (ok && !s.recording) ok = false, why = std::string(replay) + " is no recording";
-    if (!ok) {
-      std::fprintf(stderr, "tiptoo: %s\n", why.c_str());
-      return 2;
-    }
-    replay_start(std::move(s), std::string("recording ") + replay, true);
-  } else if (record ? !record_start(record, why) : !headless && !record_start_auto(why)) {
+  if (o.replay) {
+    if (!script_read(o.replay, played, why)) refuse(why);
+    if (!played.recording) refuse(std::string(o.replay) + " is no recording");
+    source = o.replay;
+  }
+  // a replay in the window shows the recording at real speed
+  if (played.recording) replay_start(std::move(played), "recording " + source, o.replay != nullptr);
+  if (!o.replay && (o.record ? !record_start(o.record, why) : !o.headless && !record_start_auto(why))) {
     // a game that cannot be recorded is still played
     std::fprintf(stderr, "tiptoo: %s\n", why.c_str());
-    if (record) return 2;
+    if (o.record) return 2;
   }
   int status = game_main();
   // the game restores text mode itself; this closes a display it may have left open

@@ -1,9 +1,8 @@
 // The headless backend: virtual time that passes only while the program polls or waits, and the
 // script runner that applies each event when the tick count reaches it.
 #include "headless/headless.h"
-#include "pc/pc.h"
 #include "host/png.h"
-#include "record/record.h"
+#include "pc/pc.h"
 
 #include <cstdio>
 
@@ -42,9 +41,9 @@ static void state(const script_event &e) {
 
 // A keystroke as a key press and release: port 60h and the buffer see it as a real keyboard's.
 static void key(const script_keystroke &k) {
-  if (k.scan && k.scan < 0x80) pc_host_key_scan(k.scan, true);
-  pc_host_keystroke(k.code, k.scan);
-  if (k.scan && k.scan < 0x80) pc_host_key_scan(k.scan, false);
+  if (k.scan && k.scan < 0x80) pc_send({event_key, k.scan, true});
+  pc_send({event_keystroke, k.code, k.scan});
+  if (k.scan && k.scan < 0x80) pc_send({event_key, k.scan, false});
 }
 
 static void apply(const script_event &e) {
@@ -54,18 +53,18 @@ static void apply(const script_event &e) {
     for (const script_keystroke &k : e.keys) key(k);
     break;
   case script_move:
-    pc_host_mouse_motion(e.a, e.b);
+    pc_send({event_motion, e.a, e.b});
     break;
   case script_moveto:
     // one mickey is one driver unit across and half a unit down; driver x is twice the screen's
     pc_host_mouse_position(&x, &y);
-    pc_host_mouse_motion(2 * e.a - x, 2 * (e.b - y));
+    pc_send({event_motion, 2 * e.a - x, 2 * (e.b - y)});
     break;
   case script_press:
-    pc_host_mouse_button(e.a, true);
+    pc_send({event_button, e.a, true});
     break;
   case script_release:
-    pc_host_mouse_button(e.a, false);
+    pc_send({event_button, e.a, false});
     break;
   case script_shot:
     shot(e);
@@ -74,7 +73,7 @@ static void apply(const script_event &e) {
     state(e);
     break;
   case script_quit:
-    pc_host_quit(0);
+    pc_send({event_close});
   }
 }
 
@@ -89,8 +88,8 @@ static void apply(const script_event &e) {
 
 static void poll() {
   virtual_ns += headless_poll_ns;
-  // else the count has not moved (in a replay it moves with the recording)
-  if (virtual_ns >= pc_host_ticks_hold_until() || (record_on && replay_on())) apply_due();
+  // else the count has not moved
+  if (virtual_ns >= pc_host_ticks_hold_until()) apply_due();
 }
 
 static bool open_display(const char **) {
@@ -120,13 +119,11 @@ const host_backend *headless_backend() {
   return &b;
 }
 
-bool headless_load_script(const std::string &path, std::string &why) {
-  script parsed;
+bool headless_load_script(const std::string &path, script &parsed, std::string &why) {
   if (!script_read(path, parsed, why)) return false;
   size_t slash = path.find_last_of('/');
   headless_set_events(std::move(parsed.events),
                       slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash));
-  if (parsed.recording) replay_start(std::move(parsed), "recording " + path, false);
   return true;
 }
 

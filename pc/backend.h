@@ -1,5 +1,5 @@
 // The boundary between the emulated PC and the host that shows it: what a backend (SDL2 window,
-// headless runner, a web page) provides, and what the PC offers backends. Only platform/ includes this.
+// headless runner, a web page) provides, and what the PC offers backends. The game never includes this.
 #pragma once
 
 #include <cstddef>
@@ -48,15 +48,35 @@ uint32_t pc_host_palette_generation();
 uint32_t pc_host_ticks();
 int64_t pc_host_ns_to_tick(uint32_t tick);
 // The clock instant before which the count stays as pc_host_ticks last gave it (0 when that is not
-// known, as after a change of rate): until then nothing that waits for a tick is due.
+// known, as after a change of rate or in a replay): until then nothing that waits for a tick is due.
 int64_t pc_host_ticks_hold_until();
 // True while mode 19 is on (the display is open).
 bool pc_host_display_on();
 
-// Mouse motion in mickeys (the driver moves its position as a DOS driver does) and a button's state
-// (0 left, 1 right, 2 middle).
-void pc_host_mouse_motion(int dx, int dy);
-void pc_host_mouse_button(int button, bool down);
+// What the desktop tells the PC, as one kind of event through one entry: a backend hands over each
+// input as it receives it. A replay gives the program its recording's input instead, so then the
+// desktop's reaches nothing, but Esc or a closed window stop the replay.
+enum pc_event_kind {
+  event_motion,    // the mouse moved `a`, `b` mickeys (the mouse reports it at its rate)
+  event_button,    // button `a` (0 left, 1 right, 2 middle) pressed (`b` 1) or released (`b` 0)
+  event_key,       // the key of PC scan code `a` (set 1) pressed (`b` 1) or released: this moves port
+                   // 60h and the shift flags, and puts nothing into the key buffer
+  event_keystroke, // one keystroke into the BIOS key buffer: character code `a` (0 for an extended
+                   // key), scan code `b`; dropped when the buffer is full, as the BIOS does
+  event_locks,     // Caps, Num and Scroll Lock as the host keyboard has them (bits 6, 5, 4 of `a`)
+  event_close,     // the window closed: the program ends as leaving from the menu would
+  // What reaches the devices, from the mouse or a replay: a recording watches these.
+  event_report,  // the mouse reports `a`, `b` mickeys to its driver
+  event_buttons, // the mouse's buttons are now the bits `a` (1 left, 2 right, 4 middle)
+};
+
+struct pc_event {
+  pc_event_kind kind;
+  int a = 0, b = 0;
+};
+
+void pc_send(const pc_event &e);
+
 // A mouse that reports at most `per_second` times: motion between reports waits for the next one,
 // due in pc_host_ns_to_mouse_report nanoseconds (-1 when none waits), so a backend that sleeps wakes
 // for it.
@@ -65,21 +85,10 @@ int64_t pc_host_ns_to_mouse_report();
 // The mouse position in driver units, for a backend that converts a target into motion.
 void pc_host_mouse_position(int *x, int *y);
 
-// A key as the keyboard sends it: its PC scan code (set 1), pressed or released. This moves port 60h
-// and the shift flags; it puts nothing into the key buffer.
-void pc_host_key_scan(int scan, bool down);
-// One keystroke into the BIOS key buffer: its character code (0 for an extended key) and scan code.
-// Dropped when the buffer is full, as the BIOS does.
-void pc_host_keystroke(unsigned char code, unsigned char scan);
 // The PC scan code of the key that types `c` on a US keyboard (0 when none does).
 unsigned char pc_host_scan_of_char(unsigned char c);
-// Caps, Num and Scroll Lock as the host keyboard has them (bits 6, 5, 4 of the shift flags).
-void pc_host_set_locks(int flags);
 // The typematic setting the program asked for: delay in milliseconds and repeats per second (times 10).
 void pc_host_typematic(int *delay_ms, int *rate_x10);
-// A held key's repeat, due at *next_ns: its make code and keystroke again, and the next one a period
-// of the typematic rate later (from `now` after a stall, so a late look brings no burst).
-void pc_host_key_repeat(int scan, unsigned char code, unsigned char kscan, int64_t now, int64_t *next_ns);
 
 // For a backend whose save folder does not outlast the program (the web page): every file that
 // pc_writefile replaces is handed to `keep` too, to be kept whole or not at all where it lasts; a

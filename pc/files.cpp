@@ -1,9 +1,9 @@
 // The data files: the data folder and the save folder, files opened by bare name with letter case
 // ignored, and whole-file replacement that never leaves a file half-written.
-#include "pc/folders.h"
 #include "pc/backend.h"
+#include "pc/folders.h"
 #include "pc/pc.h"
-#include "record/record.h"
+#include "pc/seam.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -286,32 +286,25 @@ static std::FILE *open_file(const char *name, const char *mode, bool writing) {
   return open_reading(data_dir + "/" + found, mode);
 }
 
-// The file the program keeps its scores in: a recording holds what it read there, and a replay reads
-// and writes it in memory only, so the player's own table is never touched.
+// The file the program keeps its scores in goes through the store, which a recording or a replay may
+// wrap.
 static bool save_file(const char *name) {
   return strcasecmp(name, "hscr.dat") == 0;
 }
 
-static std::FILE *open_save_file(const char *name, const char *mode) {
+static const pc_store *store;
+
+static const pc_store &save_store() {
+  return store ? *store : pc_disk_store();
+}
+
+void pc_set_store(const pc_store *s) {
+  store = s;
+}
+
+static std::FILE *open_save_file() {
   std::string bytes;
-  if (replay_on()) {
-    bool present = replay_file(bytes);
-    record_file_read(present, bytes); // a replay recorded again
-    if (!present) return errno = ENOENT, nullptr;
-    return open_copy(std::make_shared<const std::string>(std::move(bytes)));
-  }
-  std::FILE *f = open_file(name, mode, false);
-  if (!f) {
-    int err = errno;
-    record_file_read(false, "");
-    return errno = err, nullptr;
-  }
-  char buf[4096];
-  for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) bytes.append(buf, n);
-  bool failed = std::ferror(f);
-  std::fclose(f);
-  if (failed) return errno = EIO, nullptr;
-  record_file_read(true, bytes);
+  if (!save_store().read(bytes)) return nullptr;
   return open_copy(std::make_shared<const std::string>(std::move(bytes)));
 }
 
@@ -319,7 +312,7 @@ std::FILE *pc_fopen(const char *name, const char *mode) {
   if (!bare(name) || !mode) return nullptr;
   resolve();
   bool writing = std::strpbrk(mode, "wa+") != nullptr;
-  if (save_file(name) && !writing) return open_save_file(name, mode);
+  if (save_file(name) && !writing) return open_save_file();
   return open_file(name, mode, writing);
 }
 
@@ -373,19 +366,32 @@ void pc_host_keep_files(bool (*keep)(const char *name, const void *data, std::si
   keeper = keep;
 }
 
+static bool disk_read(std::string &bytes) {
+  resolve();
+  std::FILE *f = open_file("hscr.dat", "rb", false);
+  if (!f) return false;
+  char buf[4096];
+  for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) bytes.append(buf, n);
+  bool failed = std::ferror(f);
+  std::fclose(f);
+  if (failed) return errno = EIO, false;
+  return true;
+}
+
+static bool disk_write(const std::string &bytes, std::string &why) {
+  return write_file("hscr.dat", bytes.data(), bytes.size(), why);
+}
+
+const pc_store &pc_disk_store() {
+  static const pc_store disk = {disk_read, disk_write};
+  return disk;
+}
+
 bool pc_writefile(const char *name, const void *data, std::size_t size, std::string &why) {
   if (!bare(name)) {
     why = std::string("\"") + (name ? name : "") + "\" is not a plain file name";
     return false;
   }
-  if (save_file(name)) {
-    std::string bytes(static_cast<const char *>(data), size);
-    if (replay_on())
-      replay_file_written(bytes);
-    else if (!write_file(name, data, size, why))
-      return false;
-    record_file_written(bytes);
-    return true;
-  }
+  if (save_file(name)) return save_store().write(std::string(static_cast<const char *>(data), size), why);
   return write_file(name, data, size, why);
 }

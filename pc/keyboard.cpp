@@ -1,8 +1,8 @@
 // The console keyboard: the BIOS key buffer of keystrokes, the DOS read that gives an extended key as
 // 0 and then its scan code, port 60h, the shift flags and the typematic setting.
 #include "pc/backend.h"
+#include "pc/devices.h"
 #include "pc/pc.h"
-#include "record/record.h"
 
 #include <cstring>
 
@@ -33,14 +33,12 @@ static void buffer_key(unsigned char code, unsigned char scan) {
 }
 
 void kbd_take_keystroke(unsigned char code, unsigned char scan) {
-  record_input(answer_keystroke, code, scan);
   buffer_key(code, scan);
 }
 
 // Shift, Ctrl and Alt are held; the locks and Insert change on each press.
 void kbd_take_scan(int scan, bool down) {
   scan &= 0x7f;
-  record_input(down ? answer_keydown : answer_keyup, scan, 0);
   port60 = down ? scan : scan | 0x80;
   int held = scan == 0x36 ? 0x01 : scan == 0x2a ? 0x02 : scan == 0x1d ? 0x04 : scan == 0x38 ? 0x08 : 0;
   int toggled = scan == 0x46 ? 0x10 : scan == 0x45 ? 0x20 : scan == 0x3a ? 0x40 : scan == 0x52 ? 0x80 : 0;
@@ -48,25 +46,11 @@ void kbd_take_scan(int scan, bool down) {
   if (toggled && down) shiftflags ^= toggled;
 }
 
-void kbd_take_locks(int flags) {
+bool kbd_take_locks(int flags) {
   int now = (shiftflags & ~0x70) | (flags & 0x70);
-  if (now == shiftflags) return;
-  record_input(answer_locks, flags & 0x70, 0);
+  if (now == shiftflags) return false;
   shiftflags = now;
-}
-
-// While a replay plays, the player's keys reach nothing; Esc stops the replay.
-void pc_host_keystroke(unsigned char code, unsigned char scan) {
-  if (!replay_on()) kbd_take_keystroke(code, scan);
-}
-
-void pc_host_key_scan(int scan, bool down) {
-  if (!replay_on()) return kbd_take_scan(scan, down);
-  if ((scan & 0x7f) == 0x01 && down) replay_stop_by_player();
-}
-
-void pc_host_set_locks(int flags) {
-  if (!replay_on()) kbd_take_locks(flags);
+  return true;
 }
 
 void pc_host_typematic(int *delay_ms, int *rate_x10) {
@@ -74,16 +58,6 @@ void pc_host_typematic(int *delay_ms, int *rate_x10) {
   // rate 0 is 30 a second, 31 is 2 a second; the PC's table follows (8 + A) * 2^B / 240 seconds
   int a = typematic_rate & 7, b = typematic_rate >> 3;
   *rate_x10 = 2400 / ((8 + a) << b);
-}
-
-void pc_host_key_repeat(int scan, unsigned char code, unsigned char kscan, int64_t now, int64_t *next_ns) {
-  int delay_ms, rate_x10;
-  pc_host_typematic(&delay_ms, &rate_x10);
-  int64_t period = 10000000000LL / rate_x10;
-  pc_host_key_scan(scan, true); // the keyboard sends the make code again
-  pc_host_keystroke(code, kscan);
-  *next_ns += period;
-  if (*next_ns <= now) *next_ns = now + period; // no burst after a stall
 }
 
 int kbd_hit() {

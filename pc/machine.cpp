@@ -1,8 +1,9 @@
 // The machine itself: the backend in use, the poll that lets it run (and counts), the state writer and
 // the stops.
 #include "pc/backend.h"
+#include "pc/devices.h"
 #include "pc/pc.h"
-#include "record/record.h"
+#include "pc/seam.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -49,7 +50,7 @@ void pc_poll() {
   if (polling) return;
   polling = true;
   ++polls;
-  if (record_on) record_poll(polls);
+  seam_poll(polls);
   host().poll();
   if (mouse_waiting) mouse_report_due();
   polling = false;
@@ -72,7 +73,7 @@ void (*pc_host_state_writer())(std::FILE *out) {
 }
 
 [[noreturn]] void pc_host_quit(int status) {
-  record_quit();
+  seam_quit(status);
   std::fflush(stdout);
   pc_close_display();
   std::exit(status);

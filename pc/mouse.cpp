@@ -1,8 +1,9 @@
 // The mouse driver of interrupt 33h: motion counters in mickeys, a position in the driver's units of
 // mode 13h (x 0 to 639, y 0 to 199) moved by the motion, limits and three buttons.
 #include "pc/backend.h"
+#include "pc/devices.h"
 #include "pc/pc.h"
-#include "record/record.h"
+#include "pc/seam.h"
 
 #include <algorithm>
 
@@ -70,7 +71,7 @@ void mouse_report_due() {
   reported_poll = pc_polls();
   int dx = waiting_x, dy = waiting_y;
   waiting_x = waiting_y = 0;
-  mouse_take_report(dx, dy);
+  pc_deliver({event_report, dx, dy});
 }
 
 void mouse_motion(int16_t *dx, int16_t *dy) {
@@ -107,7 +108,6 @@ void mouse_setvlimits(int lo, int hi) {
 }
 
 void mouse_take_report(int dx, int dy) {
-  record_input(answer_motion, dx, dy);
   motion_x = saturate(motion_x + dx);
   motion_y = saturate(motion_y + dy);
   pos_x += advance(dx, mickeys_per_8_x, &rest_x);
@@ -115,23 +115,23 @@ void mouse_take_report(int dx, int dy) {
   clamp_position();
 }
 
-void mouse_take_buttons(int bits) {
-  if (bits == buttons) return;
-  record_input(answer_buttons, bits, 0);
+bool mouse_take_buttons(int bits) {
+  if (bits == buttons) return false;
   buttons = bits;
+  return true;
 }
 
-void pc_host_mouse_motion(int dx, int dy) {
-  if (replay_on() || (!dx && !dy)) return;
+void mouse_host_motion(int dx, int dy) {
+  if (!dx && !dy) return;
   // far beyond any real motion, and keeps the sums below from overflowing
   waiting_x = std::clamp(waiting_x + std::clamp(dx, -1000000, 1000000), -1000000, 1000000);
   waiting_y = std::clamp(waiting_y + std::clamp(dy, -1000000, 1000000), -1000000, 1000000);
   mouse_report_due();
 }
 
-void pc_host_mouse_button(int button, bool down) {
-  if (replay_on() || button < 0 || button > 2) return;
-  mouse_take_buttons(down ? buttons | 1 << button : buttons & ~(1 << button));
+void mouse_host_button(int button, bool down) {
+  if (button < 0 || button > 2) return;
+  pc_deliver({event_buttons, down ? buttons | 1 << button : buttons & ~(1 << button)});
 }
 
 void pc_host_mouse_reports(int per_second) {

@@ -1,8 +1,9 @@
 // The BIOS tick count and timer channel 0, counted from the host's monotonic clock; the delay and
 // the calendar time.
 #include "pc/backend.h"
+#include "pc/devices.h"
 #include "pc/pc.h"
-#include "record/record.h"
+#include "pc/seam.h"
 
 static const int64_t pit_hz = 1193180;
 static const int64_t ns_per_s = 1000000000;
@@ -55,20 +56,23 @@ static uint32_t ticks_at(int64_t now) {
 uint32_t bios_ticks() {
   pc_poll();
   uint32_t live = ticks_at(now_ns());
-  return record_on ? record_ticks(live) : live;
+  return seam_ticks(live);
 }
 
 // In a replay the backends see the replay's count, so that they wait for the ticks it gives.
 uint32_t pc_host_ticks() {
-  return record_on && replay_on() ? replay_ticks() : ticks_at(now_ns());
+  uint32_t count;
+  return seam_replay_ticks(&count) ? count : ticks_at(now_ns());
 }
 
 uint32_t pc_live_ticks() {
   return ticks_at(now_ns());
 }
 
+// In a replay the count moves with the recording, so no instant is known.
 int64_t pc_host_ticks_hold_until() {
-  return held_until;
+  uint32_t count;
+  return seam_replay_ticks(&count) ? 0 : held_until;
 }
 
 int64_t pc_host_ns_to_tick(uint32_t tick) {
@@ -90,7 +94,7 @@ void pit_setdivisor(uint16_t value) {
 
 int64_t dos_time() {
   pc_poll();
-  return record_time(host().calendar_time());
+  return seam_time(host().calendar_time());
 }
 
 void pc_delay(int ms) {

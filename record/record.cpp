@@ -1,7 +1,7 @@
 // Recordings and replays of what the PC answered the program (the form is in docs/headless.md).
 #include "record/record.h"
-#include "pc/backend.h"
 #include "pc/pc.h"
+#include "pc/seam.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -28,8 +28,6 @@ static uint64_t bytes_hash(const std::string &bytes) {
   return fnv(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size());
 }
 
-bool record_on;
-
 // ---- Recording -------------------------------------------------------------------------------------
 
 static std::FILE *out;
@@ -44,6 +42,9 @@ static int64_t answered_time = -1;
 static enum { file_unknown, file_absent, file_present } known_file = file_unknown;
 static std::string known_bytes;
 static bool recording_ended;
+
+static void install(); // the tap and the store, once a recording or a replay starts
+static void replay_poll(uint64_t poll);
 
 static void write_pending() {
   if (!pending.empty()) std::fprintf(out, "%u pc%s\n", line_tick, pending.c_str());
@@ -98,7 +99,7 @@ bool record_start(const std::string &path, std::string &why) {
   std::fputs("# Tiptoo! recording; replay it with tiptoo --headless --script FILE\n0 recording 1\n", out);
   last_flush_ns = host().clock_ns();
   std::atexit(end_recording);
-  record_on = true;
+  install();
   return true;
 }
 
@@ -175,17 +176,13 @@ void replay_start(script s, const std::string &name, bool pace) {
   source = name;
   paced = pace;
   replaying = true;
-  record_on = true;
   next_answer = 0;
   std::atexit(replay_at_exit);
-  record_poll(0); // what the PC held before the program's first poll
+  install();
+  replay_poll(0); // what the PC held before the program's first poll
 }
 
-bool replay_on() {
-  return replaying;
-}
-
-uint32_t replay_ticks() {
+static uint32_t replay_ticks() {
   return replay_count;
 }
 
@@ -199,20 +196,20 @@ static void apply(const script_answer &a) {
         host().wait_ns(pc_host_ns_to_tick(replay_count));
     break;
   case answer_motion:
-    mouse_take_report(static_cast<int>(a.a), a.b);
+    pc_deliver({event_report, static_cast<int>(a.a), a.b});
     break;
   case answer_buttons:
-    mouse_take_buttons(static_cast<int>(a.a));
+    pc_deliver({event_buttons, static_cast<int>(a.a)});
     break;
   case answer_keydown:
   case answer_keyup:
-    kbd_take_scan(static_cast<int>(a.a), a.kind == answer_keydown);
+    pc_deliver({event_key, static_cast<int>(a.a), a.kind == answer_keydown});
     break;
   case answer_keystroke:
-    kbd_take_keystroke(static_cast<unsigned char>(a.a), static_cast<unsigned char>(a.b));
+    pc_deliver({event_keystroke, static_cast<int>(a.a), a.b});
     break;
   case answer_locks:
-    kbd_take_locks(static_cast<int>(a.a));
+    pc_deliver({event_locks, static_cast<int>(a.a)});
     break;
   case answer_time:
     replay_time = a.a;
@@ -257,17 +254,15 @@ static void replay_poll(uint64_t poll) {
   while (next_answer < list.size() && list[next_answer].poll == poll) apply(list[next_answer++]);
 }
 
-void replay_stop_by_player() {
-  replay_done = true;
-  pc_host_quit(0);
+// While a replay plays, the player's keys and mouse reach nothing; Esc or closing the window stops it.
+static void replay_input(const pc_event &e) {
+  if ((e.kind == event_key && (e.a & 0x7f) == 0x01 && e.b) || e.kind == event_close) {
+    replay_done = true;
+    pc_host_quit(0);
+  }
 }
 
-bool replay_file(std::string &bytes) {
-  bytes = replay_file_bytes;
-  return replay_has_file;
-}
-
-void replay_file_written(const std::string &bytes) {
+static void replay_file_written(const std::string &bytes) {
   uint64_t h = bytes_hash(bytes);
   script_answer here{pc_polls(), answer_wrote, 0, 0, replay_count, 0};
   if (!expected_write && !out)
@@ -279,16 +274,16 @@ void replay_file_written(const std::string &bytes) {
   replay_file_bytes = bytes;
 }
 
-// ---- The PC's calls --------------------------------------------------------------------------------
+// ---- What the seam asks -------------------------------------------------------------------------
 
-void record_poll(uint64_t poll) {
+static void on_poll(uint64_t poll) {
   if (replaying && !replay_done) replay_poll(poll);
   if (out && !pending.empty() && host().clock_ns() - last_flush_ns >= flush_ns) flush();
 }
 
 // A replay that is recorded again (after a change that is meant to alter frames) writes its answers
 // anew with the frames as they are now, and checks none of the old hashes.
-uint32_t record_ticks(uint32_t live) {
+static uint32_t on_ticks(uint32_t live) {
   uint32_t now = replaying ? replay_count : live;
   if (!out || now == answered) return answered = now;
   char t[24] = "T";
@@ -304,7 +299,7 @@ uint32_t record_ticks(uint32_t live) {
   return now;
 }
 
-int64_t record_time(int64_t live) {
+static int64_t on_time(int64_t live) {
   int64_t now = replaying ? replay_time : live;
   if (out && now != answered_time) {
     char c[32];
@@ -314,21 +309,33 @@ int64_t record_time(int64_t live) {
   return answered_time = now;
 }
 
-void record_input(answer_kind kind, int a, int b) {
+static void on_seen(const pc_event &e) {
   if (!out) return;
   char s[40];
-  static const char letters[] = "Tmbduklcq"; // by answer_kind
-  if (kind == answer_motion || kind == answer_keystroke)
-    std::snprintf(s, sizeof s, "%c%d,%d", letters[kind], a, b);
-  else
-    std::snprintf(s, sizeof s, "%c%d", letters[kind], a);
+  switch (e.kind) {
+  case event_report:
+    std::snprintf(s, sizeof s, "m%d,%d", e.a, e.b);
+    break;
+  case event_keystroke:
+    std::snprintf(s, sizeof s, "k%d,%d", e.a, e.b);
+    break;
+  case event_buttons:
+  case event_key:
+  case event_locks:
+    std::snprintf(s, sizeof s, "%c%d",
+                  e.kind == event_buttons ? 'b'
+                  : e.kind == event_locks ? 'l'
+                  : e.b                   ? 'd'
+                                          : 'u',
+                  e.a);
+    break;
+  case event_close:
+    put(stamp(), "q");
+    return end_recording();
+  default:
+    return;
+  }
   put(stamp(), s);
-}
-
-void record_quit() {
-  if (!out) return;
-  put(stamp(), "q");
-  end_recording();
 }
 
 static std::string hex_bytes(const std::string &bytes) {
@@ -338,7 +345,7 @@ static std::string hex_bytes(const std::string &bytes) {
   return s;
 }
 
-void record_file_read(bool present, const std::string &bytes) {
+static void record_file_read(bool present, const std::string &bytes) {
   if (!out) return;
   if (present ? known_file == file_present && known_bytes == bytes : known_file == file_absent) return;
   known_file = present ? file_present : file_absent;
@@ -346,11 +353,46 @@ void record_file_read(bool present, const std::string &bytes) {
   put_line(std::string("file hscr.dat ") + (present ? hex_bytes(bytes) : "none"));
 }
 
-void record_file_written(const std::string &bytes) {
+static void record_file_written(const std::string &bytes) {
   if (!out) return;
   known_file = file_present;
   known_bytes = bytes;
   put_line("wrote hscr.dat " + hex(bytes_hash(bytes)));
+}
+
+// The save file: in a replay the recording's, and the program's writing of it checked against the
+// recording; else the disk's. A recording keeps both.
+static bool store_read(std::string &bytes) {
+  bool present;
+  if (replaying) {
+    present = replay_has_file;
+    bytes = replay_file_bytes;
+    if (!present) errno = ENOENT;
+  } else {
+    present = pc_disk_store().read(bytes);
+  }
+  int err = errno;
+  record_file_read(present, present ? bytes : std::string()); // a replay recorded again, too
+  errno = err;
+  return present;
+}
+
+static bool store_write(const std::string &bytes, std::string &why) {
+  if (replaying)
+    replay_file_written(bytes);
+  else if (!pc_disk_store().write(bytes, why))
+    return false;
+  record_file_written(bytes);
+  return true;
+}
+
+static pc_tap tap = {on_poll, on_seen, on_ticks, on_time, nullptr, nullptr};
+static const pc_store store = {store_read, store_write};
+
+static void install() {
+  if (replaying) tap.replay_input = replay_input, tap.replay_ticks = replay_ticks;
+  pc_set_tap(&tap);
+  pc_set_store(&store);
 }
 
 uint64_t record_frame_hash() {

@@ -56,7 +56,7 @@ static bool paused() {
 static void handle_window_event(const SDL_WindowEvent &w) {
   switch (w.event) {
   case SDL_WINDOWEVENT_CLOSE:
-    pc_host_quit(0);
+    pc_send({event_close});
   case SDL_WINDOWEVENT_FOCUS_GAINED:
     focus_lost = false;
     sdl_mouse_focus(true);
@@ -110,7 +110,7 @@ static void handle_key(const SDL_KeyboardEvent &k) {
 static void handle_event(const SDL_Event &e) {
   switch (e.type) {
   case SDL_QUIT:
-    pc_host_quit(0);
+    pc_send({event_close});
   case SDL_WINDOWEVENT:
     handle_window_event(e.window);
     break;

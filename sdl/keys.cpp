@@ -3,6 +3,7 @@
 // Alt+letter come from key events, and the text events they may also cause are dropped so that no
 // key arrives twice.
 #include "sdl/keys.h"
+#include "host/keys.h"
 #include "pc/backend.h"
 
 #include <SDL.h>
@@ -145,7 +146,7 @@ bool sdl_keys_key(int sc, int key, int mods, bool down, bool repeat, int64_t now
     return false;
   }
   drop_text = false;
-  if (scan) pc_host_key_scan(scan, down), held[scan & 0x7f] = down;
+  if (scan) pc_send({event_key, scan, down}), held[scan & 0x7f] = down;
   if (!down) {
     text_taken = false;
     if (scan && scan == typematic.scan) typematic.scan = 0;
@@ -156,7 +157,7 @@ bool sdl_keys_key(int sc, int key, int mods, bool down, bool repeat, int64_t now
   unsigned char code, out_scan;
   bool stroke = keystroke_of(sc, key, mods, scan, &code, &out_scan);
   if (stroke) {
-    pc_host_keystroke(code, out_scan);
+    pc_send({event_keystroke, code, out_scan});
     typematic.has_stroke = true, typematic.code = code, typematic.kscan = out_scan;
   }
   text_taken = stroke && (mods & (KMOD_CTRL | KMOD_LALT)) != 0;
@@ -165,7 +166,7 @@ bool sdl_keys_key(int sc, int key, int mods, bool down, bool repeat, int64_t now
 
 bool sdl_keys_repeat(int64_t now_ns) {
   if (!typematic.scan || !typematic.has_stroke || now_ns < typematic.next_ns) return false;
-  pc_host_key_repeat(typematic.scan, typematic.code, typematic.kscan, now_ns, &typematic.next_ns);
+  host_key_repeat(typematic.scan, typematic.code, typematic.kscan, now_ns, &typematic.next_ns);
   return true;
 }
 
@@ -176,7 +177,7 @@ int64_t sdl_keys_next_repeat(int64_t now_ns) {
 
 void sdl_keys_release_all() {
   for (int scan = 0; scan < 128; scan++)
-    if (held[scan]) pc_host_key_scan(scan, false), held[scan] = false;
+    if (held[scan]) pc_send({event_key, scan, false}), held[scan] = false;
   text_taken = false;
   typematic.scan = 0;
 }
@@ -226,7 +227,7 @@ void sdl_keys_text(const char *utf8) {
     if (!code) continue;
     last = code;
     last_scan = static_cast<unsigned char>(last_down_scan ? last_down_scan : pc_host_scan_of_char(code));
-    pc_host_keystroke(last, last_scan);
+    pc_send({event_keystroke, last, last_scan});
     typed++;
   }
   // one character from the key still held: that is what the typematic repeats
@@ -235,6 +236,6 @@ void sdl_keys_text(const char *utf8) {
 }
 
 void sdl_keys_locks(int mods) {
-  pc_host_set_locks((mods & KMOD_CAPS ? 0x40 : 0) | (mods & KMOD_NUM ? 0x20 : 0) |
-                    (mods & KMOD_SCROLL ? 0x10 : 0));
+  pc_send({event_locks, (mods & KMOD_CAPS ? 0x40 : 0) | (mods & KMOD_NUM ? 0x20 : 0) |
+                    (mods & KMOD_SCROLL ? 0x10 : 0)});
 }

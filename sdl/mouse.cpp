@@ -27,7 +27,7 @@ static void capture(bool on) {
   rest_x = rest_y = 0;
   if (!on) {
     swallowed = 0;
-    for (int b = 0; b < 3; b++) pc_host_mouse_button(b, false);
+    for (int b = 0; b < 3; b++) pc_send({event_button, b, false});
   }
 }
 
@@ -58,8 +58,8 @@ void sdl_mouse_motion(int xrel, int yrel) {
   if (!captured) return;
   int w, h;
   sdl_window_picture_points(&w, &h);
-  pc_host_mouse_motion(motion_mickeys(xrel, 320, w, speed_x, &rest_x),
-                       motion_mickeys(yrel, 200, h, speed_y, &rest_y));
+  pc_send({event_motion, motion_mickeys(xrel, 320, w, speed_x, &rest_x),
+                       motion_mickeys(yrel, 200, h, speed_y, &rest_y)});
 }
 
 void sdl_mouse_button(int sdl_button, bool down) {
@@ -77,5 +77,5 @@ void sdl_mouse_button(int sdl_button, bool down) {
     return;
   }
   int button = sdl_button == 1 ? 0 : sdl_button == 3 ? 1 : 2;
-  pc_host_mouse_button(button, down);
+  pc_send({event_button, button, down});
 }

@@ -62,8 +62,8 @@ static void arrow(int sc, int sym, bool down, int64_t now_ns) {
 
 // A key the game reads as a character: its press, stroke and release.
 static void letter(unsigned char code, int scan, bool down) {
-  pc_host_key_scan(scan, down);
-  if (down) pc_host_keystroke(code, static_cast<unsigned char>(scan));
+  pc_send({event_key, scan, down});
+  if (down) pc_send({event_keystroke, code, static_cast<unsigned char>(scan)});
 }
 
 static void button(int b, bool down, int64_t now_ns) {
@@ -71,7 +71,7 @@ static void button(int b, bool down, int64_t now_ns) {
   held ^= 1 << b;
   switch (b) {
   case SDL_CONTROLLER_BUTTON_A:
-    pc_host_mouse_button(0, down);
+    pc_send({event_button, 0, down});
     break;
   case SDL_CONTROLLER_BUTTON_START:
     letter('p', 0x19, down);
@@ -129,7 +129,7 @@ void sdl_pad_poll(int64_t now_ns) {
   }
   for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; b++)
     if ((down ^ held) >> b & 1) button(b, (down >> b & 1) != 0, now_ns);
-  if (dx || dy) pc_host_mouse_motion(dx, dy);
+  if (dx || dy) pc_send({event_motion, dx, dy});
 }
 
 int64_t sdl_pad_next(int64_t now_ns) {

@@ -31,7 +31,7 @@ void sdl_steer_key(int sc, bool down, int64_t now_ns) {
   if (int bit = button_bit(sc)) {
     bool was = buttons_held != 0;
     buttons_held = down ? buttons_held | bit : buttons_held & ~bit;
-    if (was != (buttons_held != 0)) pc_host_mouse_button(0, down);
+    if (was != (buttons_held != 0)) pc_send({event_button, 0, down});
     return;
   }
   int side = sc == SDL_SCANCODE_LEFT ? 0 : sc == SDL_SCANCODE_RIGHT ? 1 : -1;
@@ -50,7 +50,7 @@ void sdl_steer_poll(int64_t now_ns) {
     given_to[side] = held;
     dx += side ? m : -m;
   }
-  if (dx) pc_host_mouse_motion(dx, 0);
+  if (dx) pc_send({event_motion, dx, 0});
 }
 
 int64_t sdl_steer_next(int64_t now_ns) {
@@ -66,6 +66,6 @@ int64_t sdl_steer_next(int64_t now_ns) {
 
 void sdl_steer_release_all() {
   down_at[0] = down_at[1] = -1;
-  if (buttons_held) pc_host_mouse_button(0, false);
+  if (buttons_held) pc_send({event_button, 0, false});
   buttons_held = 0;
 }

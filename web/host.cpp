@@ -2,6 +2,7 @@
 // its canvas and keeps hscr.dat in the browser's storage. The program's waits sleep through
 // emscripten's Asyncify, which hands the thread back to the browser until the next tick, a frame to
 // show or an input event, so an idle screen costs next to nothing.
+#include "host/keys.h"
 #include "host/motion.h"
 #include "pc/pc.h"
 #include "host/sharp.h"
@@ -98,14 +99,14 @@ static struct {
 } typematic;
 
 static void key(int scan, bool down, int code, int kscan, int64_t now) {
-  if (scan) pc_host_key_scan(scan, down), held[scan & 0x7f] = down;
+  if (scan) pc_send({event_key, scan, down}), held[scan & 0x7f] = down;
   if (!down) {
     if (scan && scan == typematic.scan) typematic.scan = 0;
     return;
   }
   typematic.scan = 0;
   if (code < 0) return;
-  pc_host_keystroke(static_cast<unsigned char>(code), static_cast<unsigned char>(kscan));
+  pc_send({event_keystroke, static_cast<unsigned char>(code), static_cast<unsigned char>(kscan)});
   int delay_ms, rate_x10;
   pc_host_typematic(&delay_ms, &rate_x10);
   if (scan)
@@ -115,14 +116,14 @@ static void key(int scan, bool down, int code, int kscan, int64_t now) {
 
 static void repeat(int64_t now) {
   if (!typematic.scan || now < typematic.next_ns) return;
-  pc_host_key_repeat(typematic.scan, typematic.code, typematic.kscan, now, &typematic.next_ns);
+  host_key_repeat(typematic.scan, typematic.code, typematic.kscan, now, &typematic.next_ns);
 }
 
 static void let_go() {
   for (int scan = 0; scan < 128; scan++)
-    if (held[scan]) pc_host_key_scan(scan, false), held[scan] = false;
+    if (held[scan]) pc_send({event_key, scan, false}), held[scan] = false;
   typematic.scan = 0;
-  for (int b = 0; b < 3; b++) pc_host_mouse_button(b, false);
+  for (int b = 0; b < 3; b++) pc_send({event_button, b, false});
   rest_x = rest_y = 0;
 }
 
@@ -137,11 +138,11 @@ static bool take_events(int64_t now) {
       key(e[1], e[2] != 0, e[3], e[4], now);
       break;
     case ev_motion:
-      pc_host_mouse_motion(motion_mickeys(e[1], 320, e[3], 100, &rest_x),
-                           motion_mickeys(e[2], 200, e[4], 100, &rest_y));
+      pc_send({event_motion, motion_mickeys(e[1], 320, e[3], 100, &rest_x),
+                           motion_mickeys(e[2], 200, e[4], 100, &rest_y)});
       break;
     case ev_button:
-      pc_host_mouse_button(e[1], e[2] != 0);
+      pc_send({event_button, e[1], e[2] != 0});
       break;
     case ev_let_go:
       let_go();

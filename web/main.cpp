@@ -2,6 +2,7 @@
 // the JavaScript host) the headless runner plays the script on virtual time instead, as natively.
 #include "headless/headless.h"
 #include "pc/pc.h"
+#include "record/record.h"
 #include "web/web.h"
 
 #include <cstdio>
@@ -14,11 +15,13 @@ int main(int argc, char **argv) {
   pc_setdir("/tiptoo");
   if (argc == 3 && std::strcmp(argv[1], "--script") == 0) {
     std::string why;
-    if (!headless_load_script(argv[2], why)) {
+    script played;
+    if (!headless_load_script(argv[2], played, why)) {
       std::fprintf(stderr, "tiptoo: %s\n", why.c_str());
       return 2;
     }
     host_set_backend(headless_backend());
+    if (played.recording) replay_start(std::move(played), std::string("recording ") + argv[2], false);
   } else {
     host_set_backend(web_backend());
   }

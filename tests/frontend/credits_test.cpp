@@ -95,7 +95,7 @@ std::vector<int> text_rows(const frame &f, const frame &p) {
 
 TEST_F(credits_screen, a_key_waiting_ends_it_before_any_text_moved) {
   schedule("", folder.path);
-  pc_host_keystroke('q', 0x10);
+  pc_send({event_keystroke, 'q', 0x10});
   show_credits();
   EXPECT_TRUE(screen_now() == pattern());
   EXPECT_EQ(kbhit(), 0);

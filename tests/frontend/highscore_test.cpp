@@ -158,7 +158,7 @@ TEST_F(highscore_screen, the_stars_never_touch_the_panel_and_the_held_button_is_
   folder.write("hscr.dat", three);
   schedule("2 release left\n3 snap early\n40 snap late\n60 press left\n61 release left", folder.path);
   // The click that chose the table is still held when it opens.
-  pc_host_mouse_button(0, true);
+  pc_send({event_button, 0, true});
   uint16_t start = counter();
   show_high_score_list();
   EXPECT_GE(static_cast<uint16_t>(counter() - start), 60);

@@ -56,13 +56,13 @@ TEST_F(menu, an_extended_key_chooses_nothing_and_leaves_no_code_behind) {
     int option;
   } keys[] = {{0, 72, -1}, {0, 59, -1}, {0, 80, -1}, {'H', 0x23, 1}, {'?', 0x35, 3}, {27, 1, 4}};
   for (const auto &k : keys) {
-    pc_host_keystroke(k.code, k.scan);
+    pc_send({event_keystroke, k.code, k.scan});
     EXPECT_EQ(menu_readkey(), k.option) << int(k.code) << " " << int(k.scan);
     EXPECT_EQ(kbhit(), 0) << int(k.code) << " " << int(k.scan);
   }
   // Any key outside the table takes the code waiting right behind it along, as the original does.
-  pc_host_keystroke('z', 0x2c);
-  pc_host_keystroke('h', 0x23);
+  pc_send({event_keystroke, 'z', 0x2c});
+  pc_send({event_keystroke, 'h', 0x23});
   EXPECT_EQ(menu_readkey(), -1);
   EXPECT_EQ(kbhit(), 0);
 }

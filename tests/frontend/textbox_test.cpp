@@ -59,8 +59,8 @@ TEST_F(textbox, keys_and_limits) {
 }
 
 TEST_F(textbox, keys_pressed_before_the_box_never_reach_it) {
-  pc_host_keystroke('Z', 0x2c);
-  pc_host_keystroke(13, 0x1c);
+  pc_send({event_keystroke, 'Z', 0x2c});
+  pc_send({event_keystroke, 13, 0x1c});
   EXPECT_EQ(answer("0 key \"ok\"\n1 key enter"), "ok");
 }
 

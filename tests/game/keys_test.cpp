@@ -21,9 +21,9 @@ struct play_keys : sprites_fixture {
   static void type(std::vector<int> codes) {
     for (size_t i = 0; i < codes.size(); i++) {
       if (codes[i] == 0 && i + 1 < codes.size()) {
-        pc_host_keystroke(0, static_cast<unsigned char>(codes[++i]));
+        pc_send({event_keystroke, 0, static_cast<unsigned char>(codes[++i])});
       } else {
-        pc_host_keystroke(static_cast<unsigned char>(codes[i]), 0);
+        pc_send({event_keystroke, static_cast<unsigned char>(codes[i]), 0});
       }
     }
   }

@@ -15,7 +15,7 @@ struct pads : game_fixture {
     xpadsize = 20;
     readmousediff(); // drop motion left over from other tests
   }
-  static void move(int dx, int dy = 0) { pc_host_mouse_motion(dx, dy); }
+  static void move(int dx, int dy = 0) { pc_send({event_motion, dx, dy}); }
 };
 
 TEST_F(pads, limits_of_the_playfield) {

@@ -13,7 +13,7 @@ struct shots : sprites_fixture {
     breakables = 1;
     brick[0] = {93, 50, 0};
   }
-  static void hold(bool down) { pc_host_mouse_button(0, down); }
+  static void hold(bool down) { pc_send({event_button, 0, down}); }
 };
 
 TEST_F(shots, reaches_a_brick_one_column_either_side_and_one_row_below) {

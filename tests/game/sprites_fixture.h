@@ -98,7 +98,7 @@ struct sprites_fixture : ::testing::Test {
   void TearDown() override {
     for (auto &b : brickpic) b = nullptr;
     for (auto &b : pill) b = nullptr;
-    for (int b = 0; b < 3; b++) pc_host_mouse_button(b, false);
+    for (int b = 0; b < 3; b++) pc_send({event_button, b, false});
     while (kbd_hit()) kbd_read();
   }
   static unsigned char at(int x, int y) { return vga_memory[y * 320 + x]; }

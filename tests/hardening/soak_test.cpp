@@ -124,20 +124,20 @@ void bot() {
   }
   if (soak.lasttick >= soak.target) {
     soak.stopping = true;
-    pc_host_keystroke(27, 0x01);
+    pc_send({event_keystroke, 27, 0x01});
     return;
   }
   if (soak.lasttick - soak.levelstart > tab_after) {
     soak.levelstart = soak.lasttick; // once; the level ends at the next frame
     soak.tabs++;
-    pc_host_keystroke(9, 0x0f);
+    pc_send({event_keystroke, 9, 0x0f});
   }
   // A waiting ball, a held one or the guns want the button: press and release on alternate ticks,
   // which also lets the start-of-game wait see it up.
   bool held_ball = false;
   for (int i = 0; i < numballs; i++) held_ball = held_ball || ball[i].stuck != 0;
   bool want = (attatched != 0 || held_ball || gotguns != 0) && !soak.held;
-  if (want != soak.held) pc_host_mouse_button(0, want);
+  if (want != soak.held) pc_send({event_button, 0, want});
   soak.held = want;
   if (attatched != 0) return; // the start-of-game wait needs the mouse still
   int best = -1;
@@ -151,7 +151,7 @@ void bot() {
   int dx = target - centre;
   if (dx > 40) dx = 40;
   if (dx < -40) dx = -40;
-  if (dx != 0) pc_host_mouse_motion(dx, 0);
+  if (dx != 0) pc_send({event_motion, dx, 0});
 }
 
 const host_backend *headless = nullptr;

@@ -99,12 +99,12 @@ TEST_F(headless_run, the_windows_mouse_reports_forty_times_a_second) {
   int16_t dx, dy;
   mouse_motion(&dx, &dy);
   pc_poll();
-  pc_host_mouse_motion(4, 0); // reported at once: the mouse has not reported for a while
-  pc_host_mouse_motion(2, 0); // the same poll: at once too
+  pc_send({event_motion, 4, 0}); // reported at once: the mouse has not reported for a while
+  pc_send({event_motion, 2, 0}); // the same poll: at once too
   mouse_motion(&dx, &dy);
   EXPECT_EQ(dx, 6);
   EXPECT_EQ(pc_host_ns_to_mouse_report(), -1);
-  pc_host_mouse_motion(3, 1); // a poll later (1 ms): it waits
+  pc_send({event_motion, 3, 1}); // a poll later (1 ms): it waits
   int64_t due = pc_host_ns_to_mouse_report();
   EXPECT_GT(due, 20000000);
   EXPECT_LE(due, 25000000);
@@ -149,7 +149,7 @@ TEST_F(headless_run, delay_passes_virtual_time_and_applies_events_on_the_way) {
   mouse_status(&x, &y, &b);
   EXPECT_EQ(b, 1);
   EXPECT_GE(bios_ticks(), t + 12);
-  pc_host_mouse_button(0, false);
+  pc_send({event_button, 0, false});
 }
 
 } // namespace

@@ -34,7 +34,7 @@ TEST(pointer_motion, a_sweep_across_the_picture_crosses_the_screen) {
   // and 640 mickeys across, 400 down take the driver's pointer over the whole of mode 13h
   mouse_reset();
   mouse_setposition(0, 0);
-  pc_host_mouse_motion(639, 398);
+  pc_send({event_motion, 639, 398});
   int x, y;
   pc_host_mouse_position(&x, &y);
   EXPECT_EQ(x, 639);

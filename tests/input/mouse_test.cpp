@@ -12,7 +12,7 @@ struct mouse : ::testing::Test {
     readmousediff();
   }
   void TearDown() override {
-    for (int b = 0; b < 3; ++b) pc_host_mouse_button(b, false);
+    for (int b = 0; b < 3; ++b) pc_send({event_button, b, false});
     initmouse();
     readmousediff();
   }
@@ -42,13 +42,13 @@ TEST_F(mouse, x_is_halved_on_reading_and_doubled_on_writing) {
 
 TEST_F(mouse, limits_are_set_in_screen_pixels) {
   setmouselimits(10, 20, 300, 180);
-  pc_host_mouse_motion(-100000, -100000);
+  pc_send({event_motion, -100000, -100000});
   int x, y;
   pc_host_mouse_position(&x, &y);
   EXPECT_EQ(x, 20);
   EXPECT_EQ(y, 20);
   EXPECT_EQ(mousex(), 10);
-  pc_host_mouse_motion(100000, 100000);
+  pc_send({event_motion, 100000, 100000});
   pc_host_mouse_position(&x, &y);
   EXPECT_EQ(x, 600);
   EXPECT_EQ(y, 180);
@@ -57,8 +57,8 @@ TEST_F(mouse, limits_are_set_in_screen_pixels) {
 }
 
 TEST_F(mouse, readmousediff_gives_only_the_motion_since_the_last_reading) {
-  pc_host_mouse_motion(5, -3);
-  pc_host_mouse_motion(2, 0);
+  pc_send({event_motion, 5, -3});
+  pc_send({event_motion, 2, 0});
   readmousediff();
   EXPECT_EQ(mousediff.x, 7);
   EXPECT_EQ(mousediff.y, -3);
@@ -77,9 +77,9 @@ TEST_F(mouse, buttonpressed_gives_the_bits_of_the_buttons_held) {
                {false, false, true, 4},
                {true, true, true, 7}};
   for (auto c : cases) {
-    pc_host_mouse_button(0, c.left);
-    pc_host_mouse_button(1, c.right);
-    pc_host_mouse_button(2, c.middle);
+    pc_send({event_button, 0, c.left});
+    pc_send({event_button, 1, c.right});
+    pc_send({event_button, 2, c.middle});
     EXPECT_EQ(buttonpressed(), c.expect);
   }
 }

@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -37,9 +38,9 @@ uint64_t fnv(const std::string &bytes) {
 }
 
 // Starts the program in a window on `display`, with the run's own save and settings folders and its
-// stderr in dir/stderr.txt (recording into `record` when it is given); its process, and its window in
-// *window once it shows (0 when none did within 20 s).
-pid_t start_game(int display, const std::string &dir, const std::string &record, uint32_t *window) {
+// stderr in dir/stderr.txt and the options `args`; its process, and its window in *window once it
+// shows (0 when none did within 20 s).
+pid_t start_game(int display, const std::string &dir, std::vector<std::string> args, uint32_t *window) {
   pid_t program = fork();
   if (program == 0) {
     setenv("DISPLAY", (":" + std::to_string(display)).c_str(), 1);
@@ -49,10 +50,10 @@ pid_t start_game(int display, const std::string &dir, const std::string &record,
     setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
     int err = open((dir + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(err, 2);
-    if (record.empty())
-      execl(TIPTOO_EXE, TIPTOO_EXE, static_cast<char *>(nullptr));
-    else
-      execl(TIPTOO_EXE, TIPTOO_EXE, "--record", record.c_str(), static_cast<char *>(nullptr));
+    std::vector<char *> argv{const_cast<char *>(TIPTOO_EXE)};
+    for (std::string &a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(TIPTOO_EXE, argv.data());
     _exit(127);
   }
   *window = 0;
@@ -75,7 +76,7 @@ TEST(window_replay, a_played_game_replays_to_the_same_frames_and_table) {
   std::string dir = make_temp_dir();
   mkdir((dir + "/save").c_str(), 0755);
   uint32_t window = 0;
-  program = start_game(display, dir, dir + "/played.rec", &window);
+  program = start_game(display, dir, {"--record", dir + "/played.rec"}, &window);
   ASSERT_NE(window, 0u) << read_text(dir + "/stderr.txt");
   std::string w = std::to_string(window);
   x_shell(display, "xdotool windowactivate --sync " + w + " windowfocus --sync " + w);
@@ -146,7 +147,7 @@ TEST(window_replay, every_game_is_recorded_and_the_newest_20_kept) {
     std::fclose(f);
   }
   uint32_t window = 0;
-  program = start_game(display, dir, "", &window);
+  program = start_game(display, dir, {}, &window);
   ASSERT_NE(window, 0u) << read_text(dir + "/stderr.txt");
   std::this_thread::sleep_for(milliseconds(1500));
   int fd = x_connect(display);
@@ -167,6 +168,30 @@ TEST(window_replay, every_game_is_recorded_and_the_newest_20_kept) {
   ASSERT_EQ(newest.compare(0, 2, "20"), 0) << listing;
   run_result r = run_script(read_text(replays + "/" + newest));
   EXPECT_EQ(r.status, 0) << r.err;
+}
+
+// Closing the window stops a replay as Esc does: quietly, with status 0, though the recording goes on.
+TEST(window_replay, closing_the_window_stops_a_replay_quietly) {
+  if (std::system("command -v Xvfb >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "Xvfb and xdotool are needed (Debian: apt-get install xvfb xdotool)";
+  int display = -1;
+  pid_t server = xvfb_start(&display), program = -1;
+  stopper cleanup{&program, &server};
+  ASSERT_GE(display, 0) << "Xvfb did not start";
+  std::string dir = make_temp_dir();
+  uint32_t window = 0;
+  program = start_game(display, dir, {"--replay", TIPTOO_SOURCE_DIR "/tests/replays/long-play.rec"}, &window);
+  ASSERT_NE(window, 0u) << read_text(dir + "/stderr.txt");
+  std::this_thread::sleep_for(milliseconds(1500));
+  int fd = x_connect(display);
+  ASSERT_GE(fd, 0);
+  ASSERT_TRUE(x_close_window(fd, window));
+  x_disconnect(fd);
+  int ws = 0;
+  waitpid(program, &ws, 0);
+  program = -1;
+  EXPECT_TRUE(WIFEXITED(ws) && WEXITSTATUS(ws) == 0) << ws;
+  EXPECT_EQ(read_text(dir + "/stderr.txt"), "");
 }
 
 } // namespace
