@@ -85,6 +85,10 @@ int64_t pc_host_ns_to_mouse_report();
 // The mouse position in driver units, for a backend that converts a target into motion.
 void pc_host_mouse_position(int *x, int *y);
 
+// The keyboard and the mouse as when the PC was switched on: no key waiting or held, no lock, no
+// button, nothing waiting to be reported, the mouse in the middle. Tests start each case so.
+void pc_reset_input();
+
 // The PC scan code of the key that types `c` on a US keyboard (0 when none does).
 unsigned char pc_host_scan_of_char(unsigned char c);
 // The typematic setting the program asked for: delay in milliseconds and repeats per second (times 10).

@@ -11,6 +11,10 @@ void kbd_take_scan(int scan, bool down);
 void kbd_take_keystroke(unsigned char code, unsigned char scan);
 bool kbd_take_locks(int flags);
 
+// The keyboard and the mouse as they are when the PC is switched on.
+void kbd_power_on();
+void mouse_power_on();
+
 // The mouse itself, between the desktop and the driver: motion that waits for the next report, and
 // the buttons turned into the driver's bits.
 void mouse_host_motion(int dx, int dy);

@@ -60,6 +60,14 @@ void pc_host_typematic(int *delay_ms, int *rate_x10) {
   *rate_x10 = 2400 / ((8 + a) << b);
 }
 
+void kbd_power_on() {
+  head = tail = 0;
+  pending_scan = -1;
+  port60 = shiftflags = 0;
+  have_last = false;
+  typematic_rate = 11, typematic_delay = 1;
+}
+
 int kbd_hit() {
   pc_poll();
   return pending_scan >= 0 || head != tail;

@@ -56,6 +56,11 @@ void pc_poll() {
   polling = false;
 }
 
+void pc_reset_input() {
+  kbd_power_on();
+  mouse_power_on();
+}
+
 uint64_t pc_polls() {
   return polls;
 }

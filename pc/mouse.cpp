@@ -54,6 +54,18 @@ void mouse_reset() {
   pos_x = 320, pos_y = 100;
 }
 
+void mouse_power_on() {
+  motion_x = motion_y = 0;
+  rest_x = rest_y = 0;
+  min_x = 0, max_x = 639, min_y = 0, max_y = 199;
+  pos_x = 320, pos_y = 100;
+  buttons = 0;
+  waiting_x = waiting_y = 0;
+  mouse_waiting = false;
+  reported_ns = INT64_MIN / 2;
+  reported_poll = UINT64_MAX;
+}
+
 void mouse_showcursor(int) {}
 
 int mouse_disable() {

@@ -71,8 +71,7 @@ struct fe_folder {
     // No event, key or held button of this test may reach the next one.
     headless_set_events({}, ".");
     pc_set_state_writer(nullptr);
-    for (int b = 0; b < 3; b++) pc_send({event_button, b, false});
-    while (kbd_hit()) kbd_read();
+    pc_reset_input();
     pc_setdir(before);
     std::filesystem::remove_all(path);
   }
@@ -125,8 +124,7 @@ inline std::map<std::string, frame> &snaps() {
 // are best spread over ticks.
 inline void schedule(const std::string &script, const std::string &folder) {
   // Nothing is left over from a screen that ended before all its events came: no button held, no key.
-  for (int b = 0; b < 3; b++) pc_send({event_button, b, false});
-  while (kbd_hit()) kbd_read();
+  pc_reset_input();
   std::vector<script_event> events;
   std::string why, text;
   // Snaps ride on the state event, whose writer is ours for the test.

@@ -54,7 +54,7 @@ TEST(play_game, a_level_that_cannot_be_read_ends_the_game_as_if_the_levels_ran_o
   // The count says two levels, the file holds one: the second cannot be read.
   dir.write("LEVELS.DAT", {2, 1, 9, 0, 0, 0});
   numlevels = 2;
-  while (kbd_hit()) kbd_read();
+  pc_reset_input();
   pc_send({event_keystroke, 9, 15}); // Tab ends the first level in its first frame
   quitting = 0;
   testing::internal::CaptureStderr();

@@ -93,13 +93,12 @@ struct sprites_fixture : ::testing::Test {
     numshots = 0;
     dead = 0;
     quitting = 0;
-    while (kbd_hit()) kbd_read();
+    pc_reset_input();
   }
   void TearDown() override {
     for (auto &b : brickpic) b = nullptr;
     for (auto &b : pill) b = nullptr;
-    for (int b = 0; b < 3; b++) pc_send({event_button, b, false});
-    while (kbd_hit()) kbd_read();
+    pc_reset_input();
   }
   static unsigned char at(int x, int y) { return vga_memory[y * 320 + x]; }
   // True when every pixel of the rectangle (both corners included) has colour c.

@@ -25,10 +25,7 @@ struct headless_run : ::testing::Test {
   void TearDown() override {
     headless_set_events({}, ".");
     headless_set_max_ticks(0xffffffffu);
-    mouse_reset();
-    int16_t dx, dy;
-    mouse_motion(&dx, &dy);
-    while (kbd_hit()) kbd_read();
+    pc_reset_input();
   }
 };
 

@@ -9,18 +9,8 @@
 #include <vector>
 
 struct keyboard : ::testing::Test {
-  void SetUp() override {
-    pc_send({event_key, 0x1E, false}); // no key held from before
-    drain();
-  }
-  void TearDown() override {
-    drain();
-    pc_send({event_locks, 0});
-    set_keyboard_rate(11, 1);
-  }
-  static void drain() {
-    while (kbhit()) getch();
-  }
+  void SetUp() override { pc_reset_input(); }
+  void TearDown() override { pc_reset_input(); }
 };
 
 TEST_F(keyboard, keys_come_in_order_and_extended_keys_as_0_then_their_scan_code) {

@@ -11,11 +11,7 @@ struct mouse : ::testing::Test {
     initmouse();
     readmousediff();
   }
-  void TearDown() override {
-    for (int b = 0; b < 3; ++b) pc_send({event_button, b, false});
-    initmouse();
-    readmousediff();
-  }
+  void TearDown() override { pc_reset_input(); }
 };
 
 TEST_F(mouse, the_reset_puts_the_mouse_in_the_middle_of_the_screen) {

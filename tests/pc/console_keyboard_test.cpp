@@ -9,10 +9,6 @@
 
 namespace {
 
-void drain() {
-  while (kbd_hit()) kbd_read();
-}
-
 std::vector<int> read_all() {
   std::vector<int> codes;
   while (kbd_hit()) codes.push_back(kbd_read());
@@ -20,7 +16,7 @@ std::vector<int> read_all() {
 }
 
 TEST(console_keyboard, extended_keys_give_zero_then_their_scan_code) {
-  drain();
+  pc_reset_input();
   pc_send({event_keystroke, 0, 72}); // cursor up
   pc_send({event_keystroke, 'k', 0x25});
   pc_send({event_keystroke, 0, 59});    // F1
@@ -30,7 +26,7 @@ TEST(console_keyboard, extended_keys_give_zero_then_their_scan_code) {
 }
 
 TEST(console_keyboard, full_buffer_drops_new_keys_and_keeps_the_oldest) {
-  drain();
+  pc_reset_input();
   for (int i = 0; i < 20; i++) pc_send({event_keystroke, static_cast<unsigned char>('a' + i), 0});
   std::vector<int> expected;
   for (int i = 0; i < 15; i++) expected.push_back('a' + i);
@@ -41,7 +37,7 @@ TEST(console_keyboard, full_buffer_drops_new_keys_and_keeps_the_oldest) {
 }
 
 TEST(console_keyboard, reprocess_repeats_the_held_key_only) {
-  drain();
+  pc_reset_input();
   pc_send({event_key, 0x1e, true});
   pc_send({event_keystroke, 'a', 0x1e});
   EXPECT_EQ(kbd_port60(), 0x1e);
@@ -95,7 +91,7 @@ TEST(console_keyboard, typematic_keeps_rate_and_delay_in_range) {
 // A held key repeats at the typematic rate: each repeat types the key again and sets the next one a
 // period later, or a period after a late look, so a stalled window never types a burst.
 TEST(console_keyboard, a_held_key_repeats_at_the_rate_without_a_burst) {
-  drain();
+  pc_reset_input();
   kbd_settypematic(0, 0); // 30 a second
   const int64_t period = 10000000000LL / 300;
   int64_t next = 1000;
