@@ -1,6 +1,7 @@
 // The data files: the data folder and the save folder, files opened by bare name with letter case
 // ignored, and whole-file replacement that never leaves a file half-written.
 #include "pc/backend.h"
+#include "pc/disk.h"
 #include "pc/folders.h"
 #include "pc/pc.h"
 #include "pc/seam.h"
@@ -176,14 +177,6 @@ static bool bare(const char *name) {
          std::strcmp(name, "..") != 0;
 }
 
-// mkdir -p, for the save folder the first time something is written there.
-static bool make_dirs(const std::string &path) {
-  if (path.empty() || is_dir(path)) return true;
-  size_t slash = path.find_last_of('/');
-  if (slash != std::string::npos && slash > 0 && !make_dirs(path.substr(0, slash))) return false;
-  return mkdir(path.c_str(), 0755) == 0 || errno == EEXIST;
-}
-
 // What a file read held, kept while the file stays as it was (the same file, size and change time,
 // with the same care for a change in the clock step of the reading): the pictures are read again at
 // every level, and opening them anew was most of what a headless run spent in the system.
@@ -277,7 +270,7 @@ static std::FILE *open_file(const char *name, const char *mode, bool writing) {
     return writing ? std::fopen(path.c_str(), mode) : open_reading(path, mode);
   }
   if (writing) {
-    if (!make_dirs(save_dir)) return nullptr;
+    if (!disk_make_dirs(save_dir)) return nullptr;
     return std::fopen((save_dir + "/" + name).c_str(), mode);
   }
   found = find_in(data_dir, name);
@@ -316,48 +309,17 @@ std::FILE *pc_fopen(const char *name, const char *mode) {
   return open_file(name, mode, writing);
 }
 
-static bool write_all(int fd, const unsigned char *p, std::size_t size) {
-  while (size > 0) {
-    ssize_t n = write(fd, p, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    p += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 static bool write_file(const char *name, const void *data, std::size_t size, std::string &why) {
   resolve();
-  if (!make_dirs(save_dir)) {
+  if (!disk_make_dirs(save_dir)) {
     why = "cannot create the folder " + save_dir + ": " + std::strerror(errno);
     return false;
   }
   std::string found = find_in(save_dir, name);
   std::string target = save_dir + "/" + (found.empty() ? std::string(name) : found);
-  std::string temp = save_dir + "/." + name + ".XXXXXX";
-  int fd = mkstemp(temp.data());
-  if (fd < 0) {
-    why = "cannot write in " + save_dir + ": " + std::strerror(errno);
-    return false;
-  }
-  // mkstemp makes the file private; a score table is as readable as any other file of the user's
-  bool ok = fchmod(fd, 0644) == 0 && write_all(fd, static_cast<const unsigned char *>(data), size) &&
-            fsync(fd) == 0;
-  int err = errno;
-  if (close(fd) != 0 && ok) ok = false, err = errno;
-  if (ok && rename(temp.c_str(), target.c_str()) != 0) ok = false, err = errno;
-  if (!ok) {
-    unlink(temp.c_str());
-    why = "cannot write " + target + ": " + std::strerror(err);
-    return false;
-  }
-  // the rename itself reaches the disk with the folder
-  int dir = open(save_dir.c_str(), O_RDONLY | O_DIRECTORY);
-  if (dir >= 0) {
-    fsync(dir);
-    close(dir);
-  }
+  // a score table is as readable as any other file of the user's
+  if (!disk_replace(target, data, size, 0644, true, why))
+    return why = "cannot write " + target + ": " + why, false;
   return !keeper || keeper(name, data, size, why);
 }
 

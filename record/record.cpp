@@ -1,5 +1,6 @@
 // Recordings and replays of what the PC answered the program (the form is in docs/headless.md).
 #include "record/record.h"
+#include "pc/disk.h"
 #include "pc/pc.h"
 #include "pc/seam.h"
 
@@ -88,31 +89,29 @@ static void end_recording() {
   recording_ended = true;
   put_line("end");
   std::fflush(out);
+  fsync(fileno(out));
   std::fclose(out);
   out = nullptr;
 }
 
 bool record_start(const std::string &path, std::string &why) {
-  out = std::fopen(path.c_str(), "w");
-  if (!out) return why = "cannot write the recording " + path + ": " + std::strerror(errno), false;
   // no date in it: a recording made again from the same answers and frames is the same file
-  std::fputs("# Tiptoo! recording; replay it with tiptoo --headless --script FILE\n0 recording 1\n", out);
+  static const char header[] =
+      "# Tiptoo! recording; replay it with tiptoo --headless --script FILE\n0 recording 1\n";
+  // The recording takes its name whole at once, over any old file, then grows in place, so a kill
+  // loses at most the last second.
+  bool made = disk_replace(path, header, sizeof header - 1, 0644, true, why);
+  if (made && !(out = std::fopen(path.c_str(), "a"))) made = false, why = std::strerror(errno);
+  if (!made) return why = "cannot write the recording " + path + ": " + why, false;
   last_flush_ns = host().clock_ns();
   std::atexit(end_recording);
   install();
   return true;
 }
 
-static bool make_dir(const std::string &path) {
-  if (mkdir(path.c_str(), 0755) == 0 || errno == EEXIST) return true;
-  size_t slash = path.find_last_of('/');
-  return slash != std::string::npos && slash > 0 && make_dir(path.substr(0, slash)) &&
-         (mkdir(path.c_str(), 0755) == 0 || errno == EEXIST);
-}
-
 bool record_start_auto(std::string &why) {
   std::string dir = pc_savedir() + "/replays";
-  if (!make_dir(dir)) return why = "cannot make the folder " + dir + ": " + std::strerror(errno), false;
+  if (!disk_make_dirs(dir)) return why = "cannot make the folder " + dir + ": " + std::strerror(errno), false;
   // names sort as the dates do, so the oldest come first
   std::vector<std::string> old;
   if (DIR *d = opendir(dir.c_str())) {

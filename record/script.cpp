@@ -1,13 +1,12 @@
 // The headless runner's script parser.
 #include "record/script.h"
 #include "pc/backend.h"
+#include "pc/disk.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string_view>
 
 static bool is_space(char c) {
@@ -353,15 +352,18 @@ bool script_parse(const std::string &text, std::vector<script_event> &events, st
 }
 
 // Larger than ten hours of recorded play: a file this big is no script.
-static const std::streamoff largest_script = 64 << 20;
+static const size_t largest_script = 64 << 20;
 
 bool script_read(const std::string &path, script &out, std::string &why) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) return why = "cannot read the script " + path, false;
-  if (in.tellg() > largest_script) return why = "script " + path + " is larger than 64 MB", false;
-  in.seekg(0);
-  std::stringstream text;
-  text << in.rdbuf();
-  if (!script_parse(text.str(), out, why)) return why = "script " + path + " " + why, false;
+  std::string text;
+  switch (disk_read_small(path, largest_script, text)) {
+  case disk_read_ok:
+    break;
+  case disk_read_too_large:
+    return why = "script " + path + " is larger than 64 MB", false;
+  default:
+    return why = "cannot read the script " + path, false;
+  }
+  if (!script_parse(text, out, why)) return why = "script " + path + " " + why, false;
   return true;
 }

@@ -3,10 +3,11 @@
 // pixels, no uneven rows. A GPU does both steps with two textures; without one, the processor draws
 // the same picture straight into the window's pixels, only where it changed.
 #include "sdl/present.h"
+#include "host/frames.h"
+#include "host/sharp.h"
 #include "pc/backend.h"
 #include "pc/pc.h"
 #include "sdl/window.h"
-#include "host/sharp.h"
 
 #include <SDL.h>
 #include <algorithm>
@@ -170,34 +171,6 @@ static void present_gpu() {
   SDL_RenderPresent(renderer);
 }
 
-// The parts of the frame buffer that differ from what was shown: runs of changed rows, each with the
-// columns its changes span (at most `max`; the last takes in any further change). Scattered stars or
-// balls so cost what they cover, not the whole picture.
-struct band {
-  int x0, x1, y0, y1;
-};
-
-static int changed_bands(band *bands, int max) {
-  int count = 0;
-  bool in_run = false;
-  for (int y = 0; y < 200; y++) {
-    const unsigned char *now = vga_memory + y * 320, *was = shown + y * 320;
-    if (std::memcmp(now, was, 320) == 0) {
-      in_run = false;
-      continue;
-    }
-    if (!in_run && count < max) bands[count++] = band{319, 0, y, y};
-    in_run = true;
-    band &b = bands[count - 1];
-    b.y1 = y;
-    int x0 = 0, x1 = 319;
-    while (now[x0] == was[x0]) x0++;
-    while (now[x1] == was[x1]) x1--;
-    b.x0 = std::min(b.x0, x0), b.x1 = std::max(b.x1, x1);
-  }
-  return count;
-}
-
 static void present_cpu() {
   SDL_Surface *surface = SDL_GetWindowSurface(window());
   if (!surface) return;
@@ -208,8 +181,8 @@ static void present_cpu() {
                static_cast<int>(scale.rows.size()) != h;
   bool repaint = damaged || moved,
        whole = repaint || shown_palette != pc_host_palette_generation() || shown_dimmed != dimmed;
-  band bands[32] = {{0, 319, 0, 199}};
-  int count = whole ? 1 : changed_bands(bands, 32);
+  frame_band bands[32] = {{0, 319, 0, 199}};
+  int count = whole ? 1 : frame_changes(shown, vga_memory, bands, 32);
   if (count == 0) return;
   if (whole) {
     picture_x = x, picture_y = y;
@@ -233,7 +206,7 @@ static void present_cpu() {
   }
   SDL_Rect rects[32];
   for (int i = 0; i < count; i++) {
-    const band &b = bands[i];
+    const frame_band &b = bands[i];
     sharp_area a = sharp_draw(scale, vga_memory, colour, out, pitch, b.x0, b.x1, b.y0, b.y1);
     rects[i] = SDL_Rect{a.x, a.y, a.w, a.h};
   }

@@ -1,5 +1,6 @@
 // The window's settings file and the command-line options of the same names.
 #include "sdl/settings.h"
+#include "pc/disk.h"
 
 #include <cerrno>
 #include <climits>
@@ -164,77 +165,32 @@ void settings_parse(const std::string &text, const std::string &file, settings &
         "tiptoo: " + file + ": " + std::to_string(bad - complaints_told) + " more bad lines are ignored\n";
 }
 
-// The whole file, up to a little over the largest a settings file may be. False with the reason
-// (errno's, kept in `err`, for a file that is not there).
+// The whole file, if it is no larger than a settings file may be. False with the reason (errno's,
+// kept in `err`, for a file that is not there).
 static bool read_file(const std::string &path, std::string &text, std::string &why, int &err) {
-  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK);
-  err = fd < 0 ? errno : 0;
-  if (fd < 0) return why = std::strerror(err), false;
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
+  err = 0;
+  switch (disk_read_small(path, largest_file, text)) {
+  case disk_read_ok:
+    break;
+  case disk_read_failed:
+    err = errno;
+    return why = std::strerror(err), false;
+  case disk_read_not_plain:
     return why = "not a plain file", false;
+  case disk_read_too_large:
+    return why = "larger than 64 KiB, so not a settings file", false;
   }
-  text.clear();
-  char buf[8192];
-  for (ssize_t n; text.size() <= largest_file && (n = read(fd, buf, sizeof buf)) != 0;) {
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      why = std::strerror(errno);
-      close(fd);
-      return false;
-    }
-    text.append(buf, static_cast<size_t>(n));
-  }
-  close(fd);
-  if (text.size() > largest_file) return why = "larger than 64 KiB, so not a settings file", false;
   if (text.find('\0') != std::string::npos) return why = "not a text file", false;
   return true;
 }
 
-// mkdir -p for the settings folder.
-static bool make_dirs(const std::string &path) {
-  struct stat st;
-  if (path.empty() || (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))) return true;
-  size_t slash = path.find_last_of('/');
-  if (slash != std::string::npos && slash > 0 && !make_dirs(path.substr(0, slash))) return false;
-  return mkdir(path.c_str(), 0755) == 0 || errno == EEXIST;
-}
-
-static std::string folder_of(const std::string &path) {
-  size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? std::string(".")
-         : slash == 0               ? std::string("/")
-                                    : path.substr(0, slash);
-}
-
-static bool write_all(int fd, const std::string &text) {
-  for (size_t at = 0; at < text.size();) {
-    ssize_t n = write(fd, text.data() + at, text.size() - at);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    at += static_cast<size_t>(n);
-  }
-  return true;
-}
-
-// Puts `text` at `path` whole or not at all: a temporary file beside it, then either a link, which
-// never replaces a file that has appeared meanwhile (`replace` false), or a rename over the old one.
+// Puts `text` at `path` whole or not at all (`replace` false: never over a file that has appeared
+// meanwhile).
 static bool write_whole(const std::string &path, const std::string &text, mode_t mode, bool replace,
                         std::string &why) {
-  std::string dir = folder_of(path);
-  if (!make_dirs(dir)) return why = "cannot make the folder " + dir + ": " + std::strerror(errno), false;
-  std::string temp = dir + "/.tiptoo.ini.XXXXXX";
-  int fd = mkstemp(temp.data());
-  if (fd < 0) return why = std::strerror(errno), false;
-  bool ok = fchmod(fd, mode) == 0 && write_all(fd, text) && fsync(fd) == 0;
-  int err = errno;
-  if (close(fd) != 0 && ok) ok = false, err = errno;
-  if (ok && (replace ? rename(temp.c_str(), path.c_str()) : link(temp.c_str(), path.c_str())) != 0)
-    ok = false, err = errno;
-  if (!ok || !replace) unlink(temp.c_str());
-  if (!ok) why = std::strerror(err);
-  return ok;
+  std::string dir = disk_folder_of(path);
+  if (!disk_make_dirs(dir)) return why = "cannot make the folder " + dir + ": " + std::strerror(errno), false;
+  return disk_replace(path, text.data(), text.size(), mode, replace, why);
 }
 
 void settings_load(const std::string &path, settings &s, std::string &complaints) {

@@ -1,4 +1,5 @@
 // The compile and decompile commands and the whole-folder build and check.
+#include "pc/disk.h"
 #include "tools/compile.h"
 
 #include <algorithm>
@@ -59,7 +60,7 @@ static bool picture_of(const std::string &src, const std::string &dataname, std:
 }
 
 static bool save_picture(const std::vector<unsigned char> &pic, const std::string &out, diagclass &d) {
-  pc_setdir(dir_name(out));
+  pc_setdir(disk_folder_of(out));
   if (!savepic(pic.data(), static_cast<int16_t>(pic.size()), base_name(out).c_str())) {
     error(d, out, 0, "cannot be written");
     return false;
@@ -90,7 +91,7 @@ bool read_picture(const std::string &path, std::vector<unsigned char> &pic, diag
     return false;
   }
   std::vector<unsigned char> buf(2 + maxpicside * maxpicside, 0);
-  pc_setdir(dir_name(path));
+  pc_setdir(disk_folder_of(path));
   if (!loadpic(buf.data(), static_cast<int16_t>(buf.size()), base_name(path).c_str())) {
     error(d, path, 0, "cannot be read");
     return false;
@@ -133,7 +134,7 @@ static bool save_cells(const fontsource &f, const std::string &out, diagclass &d
   font = table.data();
   xfontsize = static_cast<uint8_t>(f.w);
   yfontsize = static_cast<uint8_t>(f.h);
-  pc_setdir(dir_name(out));
+  pc_setdir(disk_folder_of(out));
   bool ok = save_font(base_name(out).c_str());
   font = nullptr;
   if (!ok) error(d, out, 0, "cannot be written");
@@ -157,7 +158,7 @@ static bool read_cells(const std::string &path, fontsource &f, diagclass &d) {
     error(d, path, 0, size < 0 ? "cannot be read" : "too short for a font header");
     return false;
   }
-  pc_setdir(dir_name(path));
+  pc_setdir(disk_folder_of(path));
   if (!load_font(base_name(path).c_str()) || !font) {
     error(d, path, 0, "cannot be loaded");
     return false;

@@ -1,4 +1,5 @@
 // Contact sheets: a palette canvas, a tiny label font of our own, and the three page layouts.
+#include "pc/disk.h"
 #include "tools/sheet.h"
 
 #include <algorithm>
@@ -200,7 +201,7 @@ bool sheet_fonts(const std::string &datadir, const std::string &out, diagclass &
   y += 20;
   for (const char *name : names) {
     std::string path = find_nocase(datadir, name);
-    if (!path.empty()) pc_setdir(dir_name(path));
+    if (!path.empty()) pc_setdir(disk_folder_of(path));
     if (path.empty() || !load_font(base_name(path).c_str()) || !font) {
       label(c, gap, y, std::string(name) + "  MISSING", missing, 2);
       y += 24;

@@ -1,10 +1,10 @@
 // Text helpers of the asset compiler.
 #include "tools/text.h"
+#include "pc/disk.h"
 
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 std::vector<std::string> split_lines(const std::string &text) {
@@ -81,39 +81,29 @@ std::string at(const std::string &file, int line, const std::string &what) {
   return file + ": " + what;
 }
 
+// Larger than any source of the game's: a file this big is no picture, font or level text.
+static const size_t largest_source = 64 << 20;
+
 bool read_file(const std::string &path, std::string &text, std::string &why) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    why = path + ": cannot be read";
-    return false;
+  switch (disk_read_small(path, largest_source, text)) {
+  case disk_read_ok:
+    return true;
+  case disk_read_too_large:
+    return why = path + ": larger than 64 MB, so no source of the game's", false;
+  default:
+    return why = path + ": cannot be read", false;
   }
-  std::ostringstream s;
-  s << in.rdbuf();
-  text = s.str();
-  return true;
 }
 
 bool write_file(const std::string &path, const std::string &text, std::string &why) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-  out.close();
-  if (!out) {
-    why = path + ": cannot be written";
-    return false;
-  }
-  return true;
+  std::string reason;
+  if (disk_replace(path, text.data(), text.size(), 0644, true, reason)) return true;
+  return why = path + ": cannot be written", false;
 }
 
 std::string base_name(const std::string &path) {
   size_t i = path.find_last_of('/');
   return i == std::string::npos ? path : path.substr(i + 1);
-}
-
-std::string dir_name(const std::string &path) {
-  size_t i = path.find_last_of('/');
-  if (i == std::string::npos) return ".";
-  if (i == 0) return "/";
-  return path.substr(0, i);
 }
 
 void error(diagclass &d, const std::string &file, int line, const std::string &what) {

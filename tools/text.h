@@ -23,12 +23,12 @@ bool number(const std::string &s, long &value);
 // "file:line: what"; line 0 leaves the line out.
 std::string at(const std::string &file, int line, const std::string &what);
 
-// Whole-file host I/O for the compiler's own text and level files.
+// Whole-file host I/O for the compiler's own text and level files; an output is replaced whole or
+// not at all.
 bool read_file(const std::string &path, std::string &text, std::string &why);
 bool write_file(const std::string &path, const std::string &text, std::string &why);
-// The last part of a path and the folder before it ("." when there is none).
+// The last part of a path (the folder before it is disk_folder_of's).
 std::string base_name(const std::string &path);
-std::string dir_name(const std::string &path);
 
 // Messages of one run; compiling goes on after an error so that one run shows many.
 struct diagclass {

@@ -2,10 +2,11 @@
 // its canvas and keeps hscr.dat in the browser's storage. The program's waits sleep through
 // emscripten's Asyncify, which hands the thread back to the browser until the next tick, a frame to
 // show or an input event, so an idle screen costs next to nothing.
+#include "host/frames.h"
 #include "host/keys.h"
 #include "host/motion.h"
-#include "pc/pc.h"
 #include "host/sharp.h"
+#include "pc/pc.h"
 #include "web/web.h"
 
 #include <algorithm>
@@ -139,7 +140,7 @@ static bool take_events(int64_t now) {
       break;
     case ev_motion:
       pc_send({event_motion, motion_mickeys(e[1], 320, e[3], 100, &rest_x),
-                           motion_mickeys(e[2], 200, e[4], 100, &rest_y)});
+               motion_mickeys(e[2], 200, e[4], 100, &rest_y)});
       break;
     case ev_button:
       pc_send({event_button, e[1], e[2] != 0});
@@ -164,21 +165,13 @@ static bool take_events(int64_t now) {
 // shows that part.
 static void present() {
   uint32_t palette = pc_host_palette_generation();
-  int x0 = 0, x1 = 319, y0 = 0, y1 = 199;
-  if (!damaged && palette == shown_palette) {
-    while (y0 <= y1 && std::memcmp(shown + y0 * 320, vga_memory + y0 * 320, 320) == 0) y0++;
-    if (y0 > y1) return;
-    while (std::memcmp(shown + y1 * 320, vga_memory + y1 * 320, 320) == 0) y1--;
-    x0 = 319, x1 = 0;
-    for (int y = y0; y <= y1; y++)
-      for (int x = 0; x < 320; x++)
-        if (shown[y * 320 + x] != vga_memory[y * 320 + x]) x0 = std::min(x0, x), x1 = std::max(x1, x);
-  }
+  frame_band b = {0, 319, 0, 199};
+  if (!damaged && palette == shown_palette && frame_changes(shown, vga_memory, &b, 1) == 0) return;
   unsigned char rgb[256][3];
   pc_host_palette_rgb(rgb);
   uint32_t colour[256]; // as RGBA bytes in memory
   for (int i = 0; i < 256; i++) colour[i] = 0xff000000u | rgb[i][2] << 16 | rgb[i][1] << 8 | rgb[i][0];
-  sharp_area a = sharp_draw(scale, vga_memory, colour, canvas.data(), canvas_w * 4, x0, x1, y0, y1);
+  sharp_area a = sharp_draw(scale, vga_memory, colour, canvas.data(), canvas_w * 4, b.x0, b.x1, b.y0, b.y1);
   if (a.w > 0 && a.h > 0) web_present(canvas.data(), canvas_w, canvas_h, a.x, a.y, a.w, a.h);
   std::memcpy(shown, vga_memory, sizeof shown);
   shown_palette = palette;

@@ -1,7 +1,9 @@
 // The headless runner's script: what each event line means, and the lines it refuses.
 #include "record/script.h"
+#include "tests/support/runner.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -181,3 +183,16 @@ TEST(recording, malformed_lines_are_named) {
 }
 
 } // namespace
+
+// A script that is no plain file (a folder, a pipe no one writes to) or is missing is refused at once:
+// nothing waits on it.
+TEST(script, only_a_plain_file_is_read) {
+  std::string dir = make_temp_dir();
+  ASSERT_EQ(mkfifo((dir + "/pipe").c_str(), 0644), 0);
+  for (const char *name : {"", "/pipe", "/missing"}) {
+    script s;
+    std::string why;
+    EXPECT_FALSE(script_read(dir + name, s, why)) << name;
+    EXPECT_EQ(why, "cannot read the script " + dir + name);
+  }
+}
