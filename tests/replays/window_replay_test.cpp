@@ -23,14 +23,6 @@ namespace {
 using std::chrono::milliseconds;
 using std::chrono::steady_clock;
 
-struct stopper {
-  pid_t *program, *server;
-  ~stopper() {
-    for (pid_t *p : {program, server})
-      if (*p > 0) kill(*p, SIGTERM), waitpid(*p, nullptr, 0);
-  }
-};
-
 uint64_t fnv(const std::string &bytes) {
   uint64_t h = 14695981039346656037ull;
   for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
@@ -66,15 +58,36 @@ pid_t start_game(int display, const std::string &dir, std::vector<std::string> a
   return program;
 }
 
-TEST(window_replay, a_played_game_replays_to_the_same_frames_and_table) {
-  if (std::system("command -v Xvfb >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1") != 0)
-    GTEST_SKIP() << "Xvfb and xdotool are needed (Debian: apt-get install xvfb xdotool)";
+// Each case has its own Xvfb and folder; the program and the server are stopped whatever happens.
+struct window_replay : ::testing::Test {
   int display = -1;
-  pid_t server = xvfb_start(&display), program = -1;
-  stopper cleanup{&program, &server};
-  ASSERT_GE(display, 0) << "Xvfb did not start";
-  std::string dir = make_temp_dir();
-  mkdir((dir + "/save").c_str(), 0755);
+  pid_t server = -1, program = -1;
+  std::string dir;
+  void SetUp() override {
+    if (std::system("command -v Xvfb >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1") != 0)
+      GTEST_SKIP() << "Xvfb and xdotool are needed (Debian: apt-get install xvfb xdotool)";
+    server = xvfb_start(&display);
+    ASSERT_GE(display, 0) << "Xvfb did not start";
+    dir = make_temp_dir();
+    mkdir((dir + "/save").c_str(), 0755);
+  }
+  void TearDown() override {
+    for (pid_t *p : {&program, &server})
+      if (*p > 0) kill(*p, SIGTERM), waitpid(*p, nullptr, 0);
+  }
+  // Closes the window as the desktop does and waits for the program: true when it ended with status 0.
+  bool closes_with_status_0(uint32_t window) {
+    int fd = x_connect(display);
+    if (fd < 0 || !x_close_window(fd, window)) return false;
+    x_disconnect(fd);
+    int ws = 0;
+    waitpid(program, &ws, 0);
+    program = -1;
+    return WIFEXITED(ws) && WEXITSTATUS(ws) == 0;
+  }
+};
+
+TEST_F(window_replay, a_played_game_replays_to_the_same_frames_and_table) {
   uint32_t window = 0;
   program = start_game(display, dir, {"--record", dir + "/played.rec"}, &window);
   ASSERT_NE(window, 0u) << read_text(dir + "/stderr.txt");
@@ -129,15 +142,8 @@ TEST(window_replay, a_played_game_replays_to_the_same_frames_and_table) {
 
 // Without --record a game in the window is recorded anyway, beside the scores in replays/, named by the
 // date and time; the newest 20 are kept, and the new one replays.
-TEST(window_replay, every_game_is_recorded_and_the_newest_20_kept) {
-  if (std::system("command -v Xvfb >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1") != 0)
-    GTEST_SKIP() << "Xvfb and xdotool are needed (Debian: apt-get install xvfb xdotool)";
-  int display = -1;
-  pid_t server = xvfb_start(&display), program = -1;
-  stopper cleanup{&program, &server};
-  ASSERT_GE(display, 0) << "Xvfb did not start";
-  std::string dir = make_temp_dir(), replays = dir + "/save/replays";
-  mkdir((dir + "/save").c_str(), 0755);
+TEST_F(window_replay, every_game_is_recorded_and_the_newest_20_kept) {
+  std::string replays = dir + "/save/replays";
   mkdir(replays.c_str(), 0755);
   for (int i = 0; i < 22; i++) { // older ones, the oldest first by name
     char name[64];
@@ -150,14 +156,7 @@ TEST(window_replay, every_game_is_recorded_and_the_newest_20_kept) {
   program = start_game(display, dir, {}, &window);
   ASSERT_NE(window, 0u) << read_text(dir + "/stderr.txt");
   std::this_thread::sleep_for(milliseconds(1500));
-  int fd = x_connect(display);
-  ASSERT_GE(fd, 0);
-  ASSERT_TRUE(x_close_window(fd, window));
-  x_disconnect(fd);
-  int ws = 0;
-  waitpid(program, &ws, 0);
-  program = -1;
-  ASSERT_TRUE(WIFEXITED(ws) && WEXITSTATUS(ws) == 0) << read_text(dir + "/stderr.txt");
+  ASSERT_TRUE(closes_with_status_0(window)) << read_text(dir + "/stderr.txt");
   std::string listing = x_shell(display, "ls '" + replays + "'");
   EXPECT_EQ(std::count(listing.begin(), listing.end(), '\n'), 20) << listing;
   EXPECT_EQ(listing.find("2001-01-01-"), std::string::npos) << listing; // the oldest went
@@ -171,26 +170,12 @@ TEST(window_replay, every_game_is_recorded_and_the_newest_20_kept) {
 }
 
 // Closing the window stops a replay as Esc does: quietly, with status 0, though the recording goes on.
-TEST(window_replay, closing_the_window_stops_a_replay_quietly) {
-  if (std::system("command -v Xvfb >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1") != 0)
-    GTEST_SKIP() << "Xvfb and xdotool are needed (Debian: apt-get install xvfb xdotool)";
-  int display = -1;
-  pid_t server = xvfb_start(&display), program = -1;
-  stopper cleanup{&program, &server};
-  ASSERT_GE(display, 0) << "Xvfb did not start";
-  std::string dir = make_temp_dir();
+TEST_F(window_replay, closing_the_window_stops_a_replay_quietly) {
   uint32_t window = 0;
   program = start_game(display, dir, {"--replay", TIPTOO_SOURCE_DIR "/tests/replays/long-play.rec"}, &window);
   ASSERT_NE(window, 0u) << read_text(dir + "/stderr.txt");
   std::this_thread::sleep_for(milliseconds(1500));
-  int fd = x_connect(display);
-  ASSERT_GE(fd, 0);
-  ASSERT_TRUE(x_close_window(fd, window));
-  x_disconnect(fd);
-  int ws = 0;
-  waitpid(program, &ws, 0);
-  program = -1;
-  EXPECT_TRUE(WIFEXITED(ws) && WEXITSTATUS(ws) == 0) << ws;
+  EXPECT_TRUE(closes_with_status_0(window));
   EXPECT_EQ(read_text(dir + "/stderr.txt"), "");
 }
 
