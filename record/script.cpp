@@ -222,23 +222,92 @@ static int hex_digit(char c) {
   return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
 }
 
+// A line only a recording has, past its tick and verb: its words (the tick and the verb first), its
+// number, and the recording so far.
+struct recording_line {
+  const std::vector<std::string_view> &words;
+  size_t n; // the words after the verb
+  int line;
+  reading &r;
+  script &out;
+  void add(answer_kind kind, int64_t a, int32_t b) const {
+    out.answers.push_back({r.poll, kind, a, b, r.tick, line});
+  }
+};
+
+static bool parse_pc(const recording_line &l, std::string &why) {
+  for (size_t i = 2; i < l.words.size(); i++)
+    if (!parse_answer(l.words[i], l.r, l.out, l.line, why)) return false;
+  return true;
+}
+
+// "hash DIGITS" and "wrote hscr.dat DIGITS": 16 hexadecimal digits of a hash.
+static bool parse_hash(const recording_line &l, std::string &why) {
+  bool wrote = l.words[1] == "wrote";
+  std::string_view h = l.n > 0 ? l.words.back() : std::string_view();
+  uint64_t v = 0;
+  bool ok = h.size() == 16 && l.n == (wrote ? 2u : 1u);
+  for (char c : h) ok = ok && hex_digit(c) >= 0, v = v << 4 | static_cast<uint64_t>(hex_digit(c) & 15);
+  if (!ok)
+    return why = std::string(l.words[1]) + " needs " + (wrote ? "a file name and " : "") +
+                 "16 hexadecimal digits",
+           false;
+  if (wrote && l.words[2] != "hscr.dat") return why = "the save file is hscr.dat", false;
+  l.add(wrote ? answer_wrote : answer_hash, static_cast<int64_t>(v), 0);
+  return true;
+}
+
+// "file hscr.dat HEX" or "file hscr.dat none".
+static bool parse_file(const recording_line &l, std::string &why) {
+  if (l.n != 2 || l.words[2] != "hscr.dat")
+    return why = "file needs hscr.dat and its bytes in hexadecimal, or none", false;
+  std::string_view h = l.words[3];
+  if (h == "none") return l.add(answer_file, 0, 0), true;
+  std::string bytes;
+  for (size_t i = 0; i + 1 < h.size(); i += 2) {
+    int hi = hex_digit(h[i]), lo = hex_digit(h[i + 1]);
+    if (hi < 0 || lo < 0) break;
+    bytes += static_cast<char>(hi << 4 | lo);
+  }
+  if (bytes.size() * 2 != h.size())
+    return why = "file needs its bytes in hexadecimal (two digits a byte)", false;
+  l.out.files.push_back(std::move(bytes));
+  l.add(answer_file, 1, static_cast<int32_t>(l.out.files.size() - 1));
+  return true;
+}
+
+static bool parse_end(const recording_line &l, std::string &why) {
+  if (l.n != 0) return why = "end takes nothing after it", false;
+  l.add(answer_end, 0, 0);
+  l.r.ended = true;
+  return true;
+}
+
+static const struct {
+  const char *verb;
+  bool (*parse)(const recording_line &l, std::string &why);
+} recording_verbs[] = {
+    {"pc", parse_pc}, {"hash", parse_hash}, {"wrote", parse_hash}, {"file", parse_file}, {"end", parse_end}};
+
 // The lines only a recording has; false with `why` on a fault, and `handled` false for other lines.
 static bool parse_recording_line(const std::vector<std::string_view> &words, uint32_t tick, bool first,
                                  reading &r, script &out, int line, bool &handled, std::string &why) {
   std::string_view verb = words[1];
   size_t n = words.size() - 2;
-  handled = verb == "recording" || verb == "pc" || verb == "hash" || verb == "file" || verb == "wrote" ||
-            verb == "end";
+  if (verb == "recording") {
+    handled = true;
+    if (!first) return why = "\"recording\" stands on the first line only", false;
+    if (tick != 0 || n != 1 || words[2] != "1") return why = "this program reads \"0 recording 1\"", false;
+    out.recording = true;
+    return true;
+  }
+  const auto *v = std::find_if(std::begin(recording_verbs), std::end(recording_verbs),
+                               [&](const auto &row) { return verb == row.verb; });
+  handled = v != std::end(recording_verbs);
   if (!handled) {
     if (out.recording &&
         (verb == "key" || verb == "move" || verb == "moveto" || verb == "press" || verb == "release"))
       return why = "a recording brings its own input: no " + std::string(verb), false;
-    return true;
-  }
-  if (verb == "recording") {
-    if (!first) return why = "\"recording\" stands on the first line only", false;
-    if (tick != 0 || n != 1 || words[2] != "1") return why = "this program reads \"0 recording 1\"", false;
-    out.recording = true;
     return true;
   }
   if (!out.recording)
@@ -246,49 +315,7 @@ static bool parse_recording_line(const std::vector<std::string_view> &words, uin
   if (r.ended) return why = "the recording has ended", false;
   if (tick != r.tick)
     return why = "the count here is " + std::to_string(r.tick) + ", not " + std::to_string(tick), false;
-  auto add = [&](answer_kind kind, int64_t a, int32_t b) {
-    out.answers.push_back({r.poll, kind, a, b, r.tick, line});
-  };
-  if (verb == "pc") {
-    for (size_t i = 2; i < words.size(); i++)
-      if (!parse_answer(words[i], r, out, line, why)) return false;
-    return true;
-  }
-  if (verb == "hash" || verb == "wrote") {
-    std::string_view h = words.size() > 2 ? words.back() : std::string_view();
-    uint64_t v = 0;
-    bool ok = h.size() == 16 && n == (verb == "hash" ? 1u : 2u);
-    for (char c : h) ok = ok && hex_digit(c) >= 0, v = v << 4 | static_cast<uint64_t>(hex_digit(c) & 15);
-    if (!ok)
-      return why = std::string(verb) + " needs " + (verb == "hash" ? "" : "a file name and ") +
-                   "16 hexadecimal digits",
-             false;
-    if (verb == "wrote" && words[2] != "hscr.dat") return why = "the save file is hscr.dat", false;
-    add(verb == "hash" ? answer_hash : answer_wrote, static_cast<int64_t>(v), 0);
-    return true;
-  }
-  if (verb == "file") {
-    if (n != 2 || words[2] != "hscr.dat")
-      return why = "file needs hscr.dat and its bytes in hexadecimal, or none", false;
-    std::string_view h = words[3];
-    if (h == "none") return add(answer_file, 0, 0), true;
-    std::string bytes;
-    for (size_t i = 0; i + 1 < h.size(); i += 2) {
-      int hi = hex_digit(h[i]), lo = hex_digit(h[i + 1]);
-      if (hi < 0 || lo < 0) break;
-      bytes += static_cast<char>(hi << 4 | lo);
-    }
-    if (bytes.size() * 2 != h.size())
-      return why = "file needs its bytes in hexadecimal (two digits a byte)", false;
-    out.files.push_back(std::move(bytes));
-    add(answer_file, 1, static_cast<int32_t>(out.files.size() - 1));
-    return true;
-  }
-  // end
-  if (n != 0) return why = "end takes nothing after it", false;
-  add(answer_end, 0, 0);
-  r.ended = true;
-  return true;
+  return v->parse(recording_line{words, n, line, r, out}, why);
 }
 
 bool script_parse(const std::string &text, script &out, std::string &why) {
