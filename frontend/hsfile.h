@@ -1,5 +1,5 @@
 // The high-score table and its file "hscr.dat": reading (whatever the file holds), the rules that place
-// a new score, the text written back. Touches only the file, through the platform's file routines.
+// a new score, the text written back. Touches only the file, through the PC's file routines.
 #pragma once
 
 #include <cstddef>

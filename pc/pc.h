@@ -1,5 +1,5 @@
 // The PC that the game runs on: VGA memory and BIOS video, the BIOS tick and the timer chip, the
-// mouse driver, the console keyboard, a busy wait and the data files. Everything above platform/ reaches
+// mouse driver, the console keyboard, a busy wait and the data files. Everything above pc/ reaches
 // the host only through this header; the backends behind it (SDL2 window, headless runner) are chosen
 // at start and are invisible here.
 #pragma once
@@ -97,7 +97,7 @@ void pc_setdir(const std::string &dir);
 // display frame is due, and in the headless runner advances virtual time. Every routine above that
 // reads time or input calls it; long loops that read nothing may call it too.
 void pc_poll();
-// The game's state as text lines for the headless runner's "state" event; the platform never reads it.
+// The game's state as text lines for the headless runner's "state" event; the PC never reads it.
 void pc_set_state_writer(void (*writer)(std::FILE *out));
 // Stops the program before or after the display is open: the message on stderr (and in a message
 // box where there is no terminal), the display closed, exit status 1.

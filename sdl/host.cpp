@@ -94,7 +94,7 @@ static void toggle_fullscreen() {
 static void handle_key(const SDL_KeyboardEvent &k) {
   bool down = k.type == SDL_KEYDOWN;
   int sc = k.keysym.scancode;
-  // Ctrl+F10 belongs to the platform: it gives the mouse back to the desktop.
+  // Ctrl+F10 belongs to the window: it gives the mouse back to the desktop.
   if (sc == SDL_SCANCODE_F10 && (k.keysym.mod & KMOD_CTRL)) {
     if (down) sdl_mouse_release();
     return;

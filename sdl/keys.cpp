@@ -139,7 +139,7 @@ static void start_typematic(int scan, int64_t now_ns) {
 
 bool sdl_keys_key(int sc, int key, int mods, bool down, bool repeat, int64_t now_ns) {
   int scan = pc_scan(sc);
-  // Alt+Enter belongs to the platform: it toggles fullscreen and the game never sees the Enter.
+  // Alt+Enter belongs to the window: it toggles fullscreen and the game never sees the Enter.
   if ((sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER) && (mods & KMOD_ALT)) return true;
   if (repeat) {
     drop_text = true;

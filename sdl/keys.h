@@ -4,7 +4,7 @@
 #include <cstdint>
 
 // A key went down or up: SDL's scancode and keycode, its modifier state, whether it is the host's
-// repeat (dropped: the typematic repeats keys), and the clock. Returns true when the platform took the
+// repeat (dropped: the typematic repeats keys), and the clock. Returns true when the window took the
 // key for itself (Alt+Enter).
 bool sdl_keys_key(int scancode, int keycode, int mods, bool down, bool repeat, int64_t now_ns);
 // The typematic's repeat that is due by `now_ns` (true when it sent one); and the nanoseconds until the
