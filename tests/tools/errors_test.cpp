@@ -97,6 +97,108 @@ TEST(asset_errors, each_kind_is_reported_with_its_line) {
   }
 }
 
+// The messages for the first `n` unknown 'y's of a row on line `line`, column after column.
+std::string unknown_ys(int line, int n) {
+  std::string t;
+  for (int x = 1; x <= n; x++)
+    t += "src.txt:" + std::to_string(line) + ": error: unknown legend character 'y' in column " +
+         std::to_string(x) + "\n";
+  return t;
+}
+
+// Everything the compiler says about a bad picture or font source, word for word and in order: which
+// faults let reading go on to find more, and which stop it.
+TEST(asset_errors, picture_and_font_sources_get_every_message_word_for_word) {
+  const struct {
+    const char *command, *out;
+    std::string source;
+    std::string said; // the whole output, the source named "src.txt"
+  } cases[] = {
+      // the legend
+      {"compile-picture", "shot.pic", "legend x 1\ncolour y 2\npixels\nx\n",
+       "src.txt:2: error: expected \"legend <char> <palette index>\" or \"pixels\", found \"colour\"\n"},
+      {"compile-picture", "shot.pic", "legend x 1\npixels x\nx\n",
+       "src.txt:2: error: nothing may follow \"pixels\" on its line\n"},
+      {"compile-picture", "shot.pic", "legend # 3\npixels\n##\n",
+       "src.txt:1: error: legend character '#' is not allowed (printable, not space or '#')\n"
+       "src.txt:3: error: unknown legend character '#' in column 1\n"
+       "src.txt:3: error: unknown legend character '#' in column 2\n"},
+      {"compile-picture", "shot.pic", "legend xy 1\nlegend x\nlegend x one\nlegend x 1 2\npixels\nx\n",
+       "src.txt:1: error: a legend line is \"legend <char> <palette index 0-255>\"\n"
+       "src.txt:2: error: a legend line is \"legend <char> <palette index 0-255>\"\n"
+       "src.txt:3: error: a legend line is \"legend <char> <palette index 0-255>\"\n"
+       "src.txt:4: error: a legend line is \"legend <char> <palette index 0-255>\"\n"
+       "src.txt:6: error: unknown legend character 'x' in column 1\n"},
+      {"compile-picture", "shot.pic", "legend \x01 1\nlegend \xc8 2\npixels\n\x01\xc8\n",
+       "src.txt:1: error: legend character byte 1 is not allowed (printable, not space or '#')\n"
+       "src.txt:2: error: legend character byte 200 is not allowed (printable, not space or '#')\n"
+       "src.txt:4: error: unknown legend character byte 1 in column 1\n"
+       "src.txt:4: error: unknown legend character byte 200 in column 2\n"},
+      {"compile-picture", "shot.pic", "legend x 256\nlegend y -1\nlegend z 0x10\npixels\nz\n",
+       "src.txt:1: error: palette index 256 is outside 0 to 255\n"
+       "src.txt:2: error: palette index -1 is outside 0 to 255\n"},
+      {"compile-picture", "shot.pic", "legend x 1\n# x again\nlegend x 2\npixels\nx\n",
+       "src.txt:3: error: legend character 'x' is given twice (first at line 1)\n"},
+      {"compile-picture", "shot.pic", "legend x 1\nlegend\n",
+       "src.txt:2: error: a legend line is \"legend <char> <palette index 0-255>\"\n"
+       "src.txt: error: no \"pixels\" line: the picture has no rows\n"},
+      // the rows
+      {"compile-picture", "shot.pic", "legend x 1\npixels\n\n  \n",
+       "src.txt: error: the picture has no rows after \"pixels\"\n"},
+      {"compile-picture", "shot.pic", "legend x 1\npixels\n\nxx\nx\nxxx  \n\nx\nx\n",
+       "src.txt:8: error: nothing may follow the picture's rows but blank lines\n"
+       "src.txt:5: error: row of wrong length: 1 characters, the first row has 2\n"
+       "src.txt:6: error: row of wrong length: 3 characters, the first row has 2\n"},
+      {"compile-picture", "shot.pic", "legend x 1\npixels\nx x\nx\tx\n",
+       "src.txt:3: error: unknown legend character ' ' (a space) in column 2\n"
+       "src.txt:4: error: unknown legend character a tab in column 2\n"},
+      {"compile-picture", "shot.pic",
+       "legend x 1\npixels\n" + std::string(11, 'y') + "\n" + std::string(11, 'y'),
+       unknown_ys(3, 11) + unknown_ys(4, 9)}, // the first 20 are named
+      {"compile-picture", "shot.pic", "legend x 1\npixels\n" + std::string(128, 'x') + "\n",
+       "src.txt:3: error: picture of 128 x 1 pixels: PIC files hold at most 127 x 127\n"},
+      // fonts: a font line that cannot be read, or none before the first character, stops the reading
+      {"compile-font", "TEST.BLF", "font 3\nglyph 65\n",
+       "src.txt:1: error: the font line is \"font <width> <height>\"\n"},
+      {"compile-font", "TEST.BLF", "font 0x80 2\nglyph 65\n",
+       "src.txt:1: error: cell size 0x80 x 2 is outside 1 to 127\n"},
+      {"compile-font", "TEST.BLF", "font 3 0\n", "src.txt:1: error: cell size 3 x 0 is outside 1 to 127\n"},
+      {"compile-font", "TEST.BLF", "glyph 65\nchar 65\n###\nglyph 66\n",
+       "src.txt:1: error: expected \"char <code>\", found \"glyph\"\n"
+       "src.txt:2: error: \"font <width> <height>\" must come before the first character\n"},
+      {"compile-font", "TEST.BLF", "# no font line\nglyph\n",
+       "src.txt:2: error: expected \"char <code>\", found \"glyph\"\n"
+       "src.txt: error: no \"font <width> <height>\" line\n"},
+      {"compile-font", "TEST.BLF", "font 3 2\nfont 4 4\nchar 65\n###\n###\n",
+       "src.txt:2: error: the cell size is given twice\n"},
+      // a block whose code cannot be read is passed over, its rows unread
+      {"compile-font", "TEST.BLF", "font 3 2\nchar 256\n.x\n.x\nchar\n.x\n.x\nchar A\n..x\n..x\n",
+       "src.txt:2: error: a character block starts \"char <code 0-255>\"\n"
+       "src.txt:5: error: a character block starts \"char <code 0-255>\"\n"
+       "src.txt:8: error: a character block starts \"char <code 0-255>\"\n"},
+      // each row is checked, then the block's height
+      {"compile-font", "TEST.BLF", "font 3 3\nchar 65\n#x#\n##\n###\n###\n",
+       "src.txt:3: error: glyph rows hold only '#' (ink) and '.' (clear), not 'x'\n"
+       "src.txt:4: error: glyph of wrong size: row of 2 characters, the cells are 3 wide\n"
+       "src.txt:6: error: glyph of wrong size: character 65 has more than 3 rows\n"},
+      {"compile-font", "TEST.BLF", "font 3 2\nchar 65\n###\nchar 66 B\n###\n\nchar 67\n",
+       "src.txt:2: error: glyph of wrong size: character 65 has 1 rows, the cells are 2 high\n"
+       "src.txt:4: error: glyph of wrong size: character 66 has 1 rows, the cells are 2 high\n"
+       "src.txt:7: error: glyph of wrong size: character 67 has 0 rows, the cells are 2 high\n"},
+      {"compile-font", "TEST.BLF", "font 3 2\nchar 65\n###\n###\nchar 0x41\n#x#\n###\n",
+       "src.txt:5: error: character 65 is listed twice (first at line 2)\n"
+       "src.txt:6: error: glyph rows hold only '#' (ink) and '.' (clear), not 'x'\n"},
+  };
+  for (const auto &c : cases) {
+    scratch s;
+    ran r = assets({c.command, s.write("src.txt", c.source), s.at(c.out)});
+    std::string said = r.output;
+    for (size_t at; (at = said.find(s.path + "/")) != std::string::npos;) said.erase(at, s.path.size() + 1);
+    EXPECT_EQ(r.status, 1) << c.source;
+    EXPECT_EQ(said, c.said) << c.source;
+  }
+}
+
 TEST(asset_errors, the_linter_refuses_a_brick_no_ball_can_reach) {
   // A red brick in a box of unbreakable ones; the box with a door, or a breakable brick for a door,
   // or a gap too narrow for a 5-pixel ball.
