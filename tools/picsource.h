@@ -14,8 +14,8 @@ constexpr int maxpicside = 127;
 // On an error nothing is guaranteed about `pic`; the errors say file, line and what is wrong.
 bool parse_picture(const std::string &file, const std::string &text, std::vector<unsigned char> &pic,
                    diagclass &d);
-// Line of the source's "pixels" line from the last parse_picture (for messages about the picture as a
-// whole, such as a picture too large for its slot).
+// The number of the source's "pixels" line, 0 for none (for messages about the picture as a whole, such
+// as a picture too large for its slot).
 int picture_pixels_line(const std::string &text);
 // Checks the picture against the slot of the data file `dataname`: capacity and required size.
 // An unknown name gives a warning only.
