@@ -2,6 +2,7 @@
 // script runner that applies each event when the tick count reaches it.
 #include "headless/headless.h"
 #include "host/png.h"
+#include "pc/seam.h"
 #include "pc/pc.h"
 
 #include <cstdio>
@@ -12,6 +13,9 @@ static size_t next_event;
 static std::string folder = ".";
 static uint32_t max_ticks = 200000;
 static bool scripted;
+static const uint64_t replay_polls_a_tick = 4096;
+static uint32_t counted_tick;       // the count when apply_due last saw it move
+static uint64_t counted_from_poll; // and the poll then
 
 static std::string in_folder(const std::string &file) {
   if (!file.empty() && file[0] == '/') return file;
@@ -79,10 +83,14 @@ static void apply(const script_event &e) {
 
 // Kept out of the poll, which the program calls a million times a run and which mostly finds that the
 // count has not moved.
+// A replay's count moves only with its answers, so its polls count too: a stretch of polls without a
+// tick counts a tick for each replay_polls_a_tick of them, far more than a window polls in one.
 [[gnu::noinline]] static void apply_due() {
   uint32_t now = pc_host_ticks();
   while (next_event < events.size() && events[next_event].tick <= now) apply(events[next_event++]);
-  if (scripted && now >= max_ticks)
+  if (now != counted_tick) counted_tick = now, counted_from_poll = pc_polls();
+  uint64_t idle_ticks = (pc_polls() - counted_from_poll) / replay_polls_a_tick;
+  if (scripted && now + idle_ticks >= max_ticks)
     stop(3, "the script ran " + std::to_string(max_ticks) + " ticks and the program has not ended");
 }
 

@@ -309,6 +309,8 @@ static int64_t on_time(int64_t live) {
 }
 
 static void on_seen(const pc_event &e) {
+  // stopped from outside, the program has not ended by itself where the recording goes on
+  if (e.kind == event_close && replaying) replay_done = true;
   if (!out) return;
   char s[40];
   switch (e.kind) {

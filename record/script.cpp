@@ -154,11 +154,13 @@ static bool parse_line(const std::vector<std::string_view> &words, script_event 
 // Where a recording stands while it is read: the poll of its last answer and the count answered.
 struct reading {
   uint64_t poll = 0;
+  uint64_t idle = 0; // polls since the last answer
   uint32_t tick = 0;
   bool ended = false;
 };
 
-static const uint64_t longest_gap = uint64_t{1} << 40; // years of polls
+// Polls between two answers: days of a window waiting on one screen, far more than any real session.
+static const uint64_t longest_gap = uint64_t{1} << 28;
 static const size_t longest_line = 1 << 16;
 
 // One answer of a "pc" line: [polls since the last answer] letter [numbers separated by commas].
@@ -169,7 +171,10 @@ static bool parse_answer(std::string_view w, reading &r, script &out, int line, 
   if (i > 0 && !parse_int(w.substr(0, i), 0, static_cast<int64_t>(longest_gap), &gap))
     return why = "\"" + std::string(w) + "\": too many polls", false;
   r.poll += static_cast<uint64_t>(gap);
+  r.idle += static_cast<uint64_t>(gap);
+  if (r.idle > longest_gap) return why = "\"" + std::string(w) + "\": too many polls without an answer", false;
   if (i == w.size()) return true; // polls pass with nothing
+  r.idle = 0;
   char letter = w[i];
   std::string_view rest = w.substr(i + 1);
   int64_t v[2] = {0, 0};

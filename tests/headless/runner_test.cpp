@@ -30,6 +30,32 @@ TEST(runner, exit_statuses_and_messages) {
   }
 }
 
+// A replay ends in bounded time: a gap beyond any real session is refused, and --max-ticks stops a
+// recording's ticks and its stretches of polls without one alike, with status 3 and its message.
+TEST(runner, replays_are_bounded_by_max_ticks) {
+  std::string idle = "0 recording 1\n0 pc";
+  for (int i = 0; i < 300; i++) idle += " 200000000m1,0"; // days of polls, then a motion: 300 times
+  const struct {
+    std::string script;
+    const char *max_ticks;
+    int status;
+    const char *says;
+  } cases[] = {
+      {"0 recording 1\n0 pc 1099511627776T\n", "10", 2, "line 2: \"1099511627776T\": too many polls"},
+      {"0 recording 1\n0 pc 200000000 200000000T\n", "10", 2, "too many polls without an answer"},
+      {idle + "\n", "10", 3, "the script ran 10 ticks and the program has not ended"},
+      {read_text(TIPTOO_SOURCE_DIR "/tests/replays/long-play.rec"), "100", 3,
+       "the script ran 100 ticks and the program has not ended"},
+  };
+  for (const auto &c : cases) {
+    run_options o;
+    o.args = {"--max-ticks", c.max_ticks};
+    run_result r = run_script(c.script, o);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+  }
+}
+
 TEST(runner, shots_repeat_byte_for_byte_and_follow_time) {
   const char *script = "3 shot early.png\n40 shot later.png\n40 state later.txt\n41 quit\n";
   run_result a = run_script(script), b = run_script(script);
