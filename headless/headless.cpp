@@ -2,10 +2,15 @@
 // script runner that applies each event when the tick count reaches it.
 #include "headless/headless.h"
 #include "host/png.h"
-#include "pc/seam.h"
+#include "pc/disk.h"
 #include "pc/pc.h"
+#include "pc/seam.h"
 
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
 
 static int64_t virtual_ns;
 static std::vector<script_event> events;
@@ -14,29 +19,38 @@ static std::string folder = ".";
 static uint32_t max_ticks = 200000;
 static bool scripted;
 static const uint64_t replay_polls_a_tick = 4096;
-static uint32_t counted_tick;       // the count when apply_due last saw it move
+static uint32_t counted_tick;      // the count when apply_due last saw it move
 static uint64_t counted_from_poll; // and the poll then
-
-static std::string in_folder(const std::string &file) {
-  if (!file.empty() && file[0] == '/') return file;
-  return folder + "/" + file;
-}
 
 [[noreturn]] static void stop(int status, const std::string &message) {
   std::fprintf(stderr, "tiptoo: %s\n", message.c_str());
   pc_host_quit(status);
 }
 
+// The path of a shot's or a state's file in the script's folder. Its name was checked when the script
+// was read; a link on the way that leads out of the folder, or a link as the file, stops the run.
+static std::string in_folder(const script_event &e) {
+  std::string path = folder + "/" + e.file;
+  char real[PATH_MAX], base[PATH_MAX];
+  bool inside = realpath(disk_folder_of(path).c_str(), real) && realpath(folder.c_str(), base);
+  size_t n = inside ? std::strlen(base) : 0;
+  inside = inside && std::strncmp(real, base, n) == 0 && (real[n] == 0 || real[n] == '/' || n == 1);
+  struct stat st;
+  if (!inside || (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)))
+    stop(2, "script line " + std::to_string(e.line) + ": " + e.file + " leads out of the script's folder");
+  return path;
+}
+
 static void shot(const script_event &e) {
   unsigned char palette[256][3];
   pc_host_palette_rgb(palette);
   std::string why;
-  if (!png_write(in_folder(e.file), vga_memory, 320, 200, palette, why))
+  if (!png_write(in_folder(e), vga_memory, 320, 200, palette, why))
     stop(2, "script line " + std::to_string(e.line) + ": " + why);
 }
 
 static void state(const script_event &e) {
-  std::string path = in_folder(e.file);
+  std::string path = in_folder(e);
   std::FILE *f = std::fopen(path.c_str(), "w");
   if (!f) stop(2, "script line " + std::to_string(e.line) + ": cannot write " + path);
   if (auto writer = pc_host_state_writer()) writer(f);

@@ -29,6 +29,18 @@ static bool parse_int(std::string_view word, int64_t lo, int64_t hi, int64_t *ou
   return true;
 }
 
+// True when a shot's or a state's file lies outside the script's folder: from the root, or through
+// "..". A shared script or recording writes nowhere but beside itself.
+static bool leads_out(const std::string &file) {
+  if (file[0] == '/') return true;
+  for (size_t at = 0;;) {
+    size_t end = file.find('/', at);
+    if (file.compare(at, end == std::string::npos ? std::string::npos : end - at, "..") == 0) return true;
+    if (end == std::string::npos) return false;
+    at = end + 1;
+  }
+}
+
 // Splits a line into words; "text in quotes" is one word that keeps its quotes.
 static bool split(std::string_view line, std::vector<std::string_view> &words, std::string &why) {
   size_t i = 0;
@@ -141,6 +153,8 @@ static bool parse_line(const std::vector<std::string_view> &words, script_event 
     e.kind = verb == "shot" ? script_shot : script_state;
     if (n != 1 || words[2][0] == '"') return why = verb + " needs one file name", false;
     e.file = words[2];
+    if (leads_out(e.file))
+      return why = verb + " " + e.file + ": the file goes in the script's own folder", false;
     return true;
   }
   if (verb == "quit") {
@@ -172,7 +186,8 @@ static bool parse_answer(std::string_view w, reading &r, script &out, int line, 
     return why = "\"" + std::string(w) + "\": too many polls", false;
   r.poll += static_cast<uint64_t>(gap);
   r.idle += static_cast<uint64_t>(gap);
-  if (r.idle > longest_gap) return why = "\"" + std::string(w) + "\": too many polls without an answer", false;
+  if (r.idle > longest_gap)
+    return why = "\"" + std::string(w) + "\": too many polls without an answer", false;
   if (i == w.size()) return true; // polls pass with nothing
   r.idle = 0;
   char letter = w[i];

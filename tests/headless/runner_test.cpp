@@ -2,7 +2,11 @@
 // byte for byte, and the state the game writes.
 #include "tests/support/runner.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -54,6 +58,35 @@ TEST(runner, replays_are_bounded_by_max_ticks) {
     EXPECT_EQ(r.status, c.status) << r.err;
     EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
   }
+}
+
+// A shared script or recording writes its shots and states beside itself only: a path from the root or
+// through ".." is refused when the script is read, a link that leads out when the file is written.
+TEST(runner, shots_and_states_stay_in_the_scripts_folder) {
+  std::string dir = make_temp_dir(), away = make_temp_dir();
+  ASSERT_EQ(symlink(away.c_str(), (dir + "/out").c_str()), 0);
+  ASSERT_EQ(symlink((away + "/file").c_str(), (dir + "/file").c_str()), 0);
+  const struct {
+    std::string line;
+    const char *says;
+  } cases[] = {
+      {"50 state " + away + "/file", "the file goes in the script's own folder"},
+      {"50 shot ../x.png", "the file goes in the script's own folder"},
+      {"50 shot a/../../x.png", "the file goes in the script's own folder"},
+      {"50 state out/file", "out/file leads out of the script's folder"},
+      {"50 state file", "file leads out of the script's folder"},
+  };
+  for (const auto &c : cases) {
+    std::FILE *f = std::fopen((dir + "/s").c_str(), "w");
+    std::fprintf(f, "%s\n60 quit\n", c.line.c_str());
+    std::fclose(f);
+    std::string run =
+        "cd '" + dir + "' && TIPTOO_SAVE_DIR='" + dir + "/save' '" TIPTOO_EXE "' --headless --script s 2>err";
+    int status = std::system(run.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << c.line;
+    EXPECT_NE(read_text(dir + "/err").find(c.says), std::string::npos) << read_text(dir + "/err");
+  }
+  EXPECT_EQ(std::system(("test -z \"$(ls -A '" + away + "')\"").c_str()), 0) << "a file was written outside";
 }
 
 TEST(runner, shots_repeat_byte_for_byte_and_follow_time) {
