@@ -190,7 +190,8 @@ struct file_copy {
 };
 static file_copy copies[128];
 static int next_copy;
-static const off_t largest_copy = 1 << 20;
+// The largest data file there is, and the largest score table: a file larger is no file of the game's.
+static const off_t largest_data = 1 << 20, largest_scores = 64 << 10;
 
 // A stream over a copy, which it keeps alive until it is closed.
 struct copy_reader {
@@ -232,42 +233,56 @@ static std::FILE *open_copy(std::shared_ptr<const std::string> bytes) {
   return f;
 }
 
-// Opens `path` for reading, from a copy when the file has not changed since it was last read.
-static std::FILE *open_reading(const std::string &path, const char *mode) {
+// Opens `path` for reading, from a copy when the file has not changed since it was last read. Only a
+// plain file of at most `largest` bytes is read: a folder says so (EISDIR), a pipe or a device is
+// never waited on (EPERM), a larger file is no file of the game's (EFBIG).
+static std::FILE *open_reading(const std::string &path, off_t largest) {
+  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nullptr;
   struct stat st;
-  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > largest_copy)
-    return std::fopen(path.c_str(), mode);
+  int refused = fstat(fd, &st) != 0    ? errno
+                : S_ISDIR(st.st_mode)  ? EISDIR
+                : !S_ISREG(st.st_mode) ? EPERM
+                : st.st_size > largest ? EFBIG
+                                       : 0;
   // one copy a path: a file read again after a change replaces its old copy
   file_copy *slot = nullptr;
   for (file_copy &c : copies)
     if (c.bytes && c.path == path) slot = &c;
-  if (slot && slot->dev == st.st_dev && slot->ino == st.st_ino && slot->size == st.st_size &&
-      same_time(slot->changed, st.st_ctim) && later(slot->read, slot->changed))
-    if (std::FILE *f = open_copy(slot->bytes)) return f;
+  if (!refused && slot && slot->dev == st.st_dev && slot->ino == st.st_ino && slot->size == st.st_size &&
+      same_time(slot->changed, st.st_ctim) && later(slot->read, slot->changed)) {
+    close(fd);
+    return open_copy(slot->bytes);
+  }
   file_copy c;
   clock_gettime(CLOCK_REALTIME_COARSE, &c.read);
-  std::FILE *f = std::fopen(path.c_str(), mode);
-  if (!f) return nullptr;
-  std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
-  bool whole =
-      std::fread(bytes.data(), 1, bytes.size(), f) == bytes.size() && std::fgetc(f) == EOF && !std::ferror(f);
-  if (!whole) { // changed while it was read: read it as it stands, without a copy
-    std::rewind(f);
-    return f;
+  std::string bytes;
+  char buf[8192];
+  for (ssize_t n; !refused && (n = read(fd, buf, sizeof buf)) != 0;) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0)
+      refused = errno;
+    else if (bytes.append(buf, static_cast<size_t>(n)).size() > static_cast<size_t>(largest))
+      refused = EFBIG;
   }
-  std::fclose(f);
-  c.path = path, c.dev = st.st_dev, c.ino = st.st_ino, c.size = st.st_size, c.changed = st.st_ctim;
-  c.bytes = std::make_shared<const std::string>(std::move(bytes));
-  if (!slot) slot = &copies[next_copy++ % 128];
-  *slot = c;
-  return open_copy(slot->bytes);
+  close(fd);
+  if (refused) return errno = refused, nullptr;
+  auto copy = std::make_shared<const std::string>(std::move(bytes));
+  // a file that changed while it was read is read as it stood, without keeping a copy
+  if (static_cast<off_t>(copy->size()) == st.st_size) {
+    c.path = path, c.dev = st.st_dev, c.ino = st.st_ino, c.size = st.st_size, c.changed = st.st_ctim;
+    c.bytes = copy;
+    if (!slot) slot = &copies[next_copy++ % 128];
+    *slot = c;
+  }
+  return open_copy(copy);
 }
 
-static std::FILE *open_file(const char *name, const char *mode, bool writing) {
+static std::FILE *open_file(const char *name, const char *mode, bool writing, off_t largest = largest_data) {
   std::string found = find_in(save_dir, name);
   if (!found.empty()) {
     std::string path = save_dir + "/" + found;
-    return writing ? std::fopen(path.c_str(), mode) : open_reading(path, mode);
+    return writing ? std::fopen(path.c_str(), mode) : open_reading(path, largest);
   }
   if (writing) {
     if (!disk_make_dirs(save_dir)) return nullptr;
@@ -276,7 +291,7 @@ static std::FILE *open_file(const char *name, const char *mode, bool writing) {
   found = find_in(data_dir, name);
   // said outright: what the folder look-ups left in errno (a clock the host lacks) is no reason
   if (found.empty()) return errno = ENOENT, nullptr;
-  return open_reading(data_dir + "/" + found, mode);
+  return open_reading(data_dir + "/" + found, largest);
 }
 
 // The file the program keeps its scores in goes through the store, which a recording or a replay may
@@ -330,7 +345,7 @@ void pc_host_keep_files(bool (*keep)(const char *name, const void *data, std::si
 
 static bool disk_read(std::string &bytes) {
   resolve();
-  std::FILE *f = open_file("hscr.dat", "rb", false);
+  std::FILE *f = open_file("hscr.dat", "rb", false, largest_scores);
   if (!f) return false;
   char buf[4096];
   for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) bytes.append(buf, n);

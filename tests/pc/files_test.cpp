@@ -66,6 +66,33 @@ TEST_F(data_files, open_by_bare_name_with_case_ignored) {
   std::remove((dir + "/../tiptoo-outside.txt").c_str());
 }
 
+// Only a plain file of a size fit for its kind is read: a folder, a pipe or a device in a data file's
+// place is refused at once (nothing waits on a pipe no one writes), and so is a file far larger.
+TEST_F(data_files, only_plain_files_of_their_size_are_read) {
+  std::string dir = make_temp_dir();
+  pc_setdir(dir);
+  ASSERT_EQ(mkdir((dir + "/FOLDER.PIC").c_str(), 0755), 0);
+  ASSERT_EQ(mkfifo((dir + "/PIPE.PIC").c_str(), 0644), 0);
+  ASSERT_EQ(symlink("/dev/zero", (dir + "/ZERO.PIC").c_str()), 0);
+  touch(dir + "/LARGE.PIC", std::string((1 << 20) + 1, 'x'));
+  touch(dir + "/hscr.dat", std::string((64 << 10) + 1, 'x'));
+  touch(dir + "/BALL1.PIC", std::string(1 << 20, 'b'));
+  const struct {
+    const char *name;
+    int err;
+  } cases[] = {{"folder.pic", EISDIR},
+               {"pipe.pic", EPERM},
+               {"zero.pic", EPERM},
+               {"large.pic", EFBIG},
+               {"hscr.dat", EFBIG}};
+  for (const auto &c : cases) {
+    errno = 0;
+    EXPECT_EQ(pc_fopen(c.name, "rb"), nullptr) << c.name;
+    EXPECT_EQ(errno, c.err) << c.name;
+  }
+  EXPECT_EQ(read_via_pc("ball1.pic").size(), 1u << 20) << "the largest data file is read whole";
+}
+
 TEST_F(data_files, the_save_folder_comes_first_and_takes_the_writes) {
   std::string data = make_temp_dir(), save = make_temp_dir() + "/not/yet";
   touch(data + "/hscr.dat", "shipped");
