@@ -15,12 +15,15 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
+#include <pwd.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 static std::string data_dir, save_dir, searched;
+static const char no_save_folder[] =
+    "nowhere to save: HOME is not set and the system knows no home folder for this user";
 static bool resolved;
 static bool (*keeper)(const char *name, const void *data, std::size_t size, std::string &why);
 
@@ -89,8 +92,10 @@ static std::string current_dir() {
 }
 
 // The current directory when it holds LEVELS.DAT (everything in one folder, as on the PC), otherwise
-// the folder the build or the installation filled. The save folder is the data folder when it is
-// writable, else the user's own; TIPTOO_SAVE_DIR overrides it (tests keep their scores apart).
+// the folder the build or the installation filled. The save folder goes by the data folder's role: an
+// installation's is shared, so its scores go to the user's own folder whoever runs it (root may write
+// there too); a folder of one's own keeps them beside the data when it is writable. TIPTOO_SAVE_DIR
+// overrides it (tests keep their scores apart). With no home folder at all there is none (empty).
 pc_folders pc_find_folders(const std::string &cwd, const std::string &build, const std::string &install,
                            const char *save_env, const char *xdg, const char *home) {
   pc_folders f;
@@ -103,12 +108,12 @@ pc_folders pc_find_folders(const std::string &cwd, const std::string &build, con
   if (f.data.empty()) f.data = is_dir(build) ? build : install;
   if (save_env && save_env[0])
     f.save = save_env;
-  else if (access(f.data.c_str(), W_OK) == 0)
+  else if (f.data != install && access(f.data.c_str(), W_OK) == 0)
     f.save = f.data;
   else if (xdg && xdg[0] == '/')
     f.save = std::string(xdg) + "/tiptoo";
-  else
-    f.save = std::string(home && home[0] ? home : ".") + "/.local/share/tiptoo";
+  else if (home && home[0] == '/')
+    f.save = std::string(home) + "/.local/share/tiptoo";
   return f;
 }
 
@@ -138,8 +143,12 @@ static void resolve() {
   resolved = true;
   std::string build, install;
   program_folders(build, install);
+  // with HOME unset, the home the system knows the user by
+  const char *home = std::getenv("HOME");
+  const passwd *user = home && home[0] ? nullptr : getpwuid(getuid());
+  if (user) home = user->pw_dir;
   pc_folders f = pc_find_folders(current_dir(), build, install, std::getenv("TIPTOO_SAVE_DIR"),
-                                 std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+                                 std::getenv("XDG_DATA_HOME"), home);
   data_dir = f.data;
   save_dir = f.save;
   searched = f.searched;
@@ -285,6 +294,7 @@ static std::FILE *open_file(const char *name, const char *mode, bool writing, of
     return writing ? std::fopen(path.c_str(), mode) : open_reading(path, largest);
   }
   if (writing) {
+    if (save_dir.empty()) return errno = ENOENT, nullptr;
     if (!disk_make_dirs(save_dir)) return nullptr;
     return std::fopen((save_dir + "/" + name).c_str(), mode);
   }
@@ -326,6 +336,7 @@ std::FILE *pc_fopen(const char *name, const char *mode) {
 
 static bool write_file(const char *name, const void *data, std::size_t size, std::string &why) {
   resolve();
+  if (save_dir.empty()) return why = no_save_folder, false;
   if (!disk_make_dirs(save_dir)) {
     why = "cannot create the folder " + save_dir + ": " + std::strerror(errno);
     return false;

@@ -9,8 +9,9 @@ struct pc_folders {
 };
 
 // `cwd`, `build` and `install` are looked in for LEVELS.DAT in that order; the save folder is
-// `save_env` when set, else the data folder when writable, else $XDG_DATA_HOME/tiptoo or
-// `home`/.local/share/tiptoo. Nothing is created.
+// `save_env` when set, else the data folder when it is writable and not `install`, else
+// $XDG_DATA_HOME/tiptoo or `home`/.local/share/tiptoo (each only when absolute), else none (empty).
+// Nothing is created.
 pc_folders pc_find_folders(const std::string &cwd, const std::string &build, const std::string &install,
                            const char *save_env, const char *xdg, const char *home);
 

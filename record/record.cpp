@@ -110,6 +110,7 @@ bool record_start(const std::string &path, std::string &why) {
 }
 
 bool record_start_auto(std::string &why) {
+  if (pc_savedir().empty()) return why = "no recording: there is no save folder", false;
   std::string dir = pc_savedir() + "/replays";
   if (!disk_make_dirs(dir)) return why = "cannot make the folder " + dir + ": " + std::strerror(errno), false;
   // names sort as the dates do, so the oldest come first

@@ -203,6 +203,26 @@ TEST_F(data_files, folders_follow_where_levels_dat_is) {
   EXPECT_EQ(
       pc_find_folders(root + "/none", root + "/none", "/proc/self", nullptr, "relative", "/home/x").save,
       "/home/x/.local/share/tiptoo");
+  // an installation's folder is shared even where its runner may write (root): the scores go to the
+  // user's own folder; with no home at all there is none, never the current folder
+  const char *none = nullptr;
+  for (const char *home : {none, "", "relative"})
+    EXPECT_EQ(pc_find_folders(root + "/none", root + "/none", install, nullptr, nullptr, home).save, "")
+        << (home ? home : "unset");
+  EXPECT_EQ(pc_find_folders(root + "/none", root + "/none", install, nullptr, nullptr, "/home/x").save,
+            "/home/x/.local/share/tiptoo");
+}
+
+// With no save folder nothing is written anywhere, and the reason says so.
+TEST_F(data_files, with_no_save_folder_nothing_is_written) {
+  std::string data = make_temp_dir();
+  touch(data + "/LEVELS.DAT");
+  pc_use_folders({data, "", data});
+  std::string why;
+  EXPECT_FALSE(pc_writefile("hscr.dat", "abc", 3, why));
+  EXPECT_NE(why.find("nowhere to save"), std::string::npos) << why;
+  EXPECT_EQ(pc_fopen("new.dat", "wb"), nullptr);
+  EXPECT_EQ(entries(data), 1);
 }
 
 // An installed program reads the data installed beside it (prefix/share/tiptoo), never the build tree
