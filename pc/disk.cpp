@@ -1,6 +1,8 @@
 #include "pc/disk.h"
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -48,6 +50,19 @@ disk_read_result disk_read_small(const std::string &path, std::size_t largest, s
   }
   close(fd);
   return bytes.size() > largest ? disk_read_too_large : disk_read_ok;
+}
+
+bool disk_replace_target(const std::string &path, std::string &target, mode_t &mode, std::string &why) {
+  char real[PATH_MAX];
+  target = realpath(path.c_str(), real) ? std::string(real) : path;
+  mode = 0644;
+  struct stat st;
+  if (target == path && lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+    return why = "a link to a missing file", false; // the player's link, never replaced by a file
+  if (stat(target.c_str(), &st) != 0) return true;
+  if (access(target.c_str(), W_OK) != 0 || !(st.st_mode & 0222)) return why = "read-only", false;
+  mode = st.st_mode & 07777;
+  return true;
 }
 
 std::string disk_folder_of(const std::string &path) {

@@ -25,5 +25,11 @@ disk_read_result disk_read_small(const std::string &path, std::size_t largest, s
 bool disk_replace(const std::string &path, const void *data, std::size_t size, mode_t mode, bool replace,
                   std::string &why);
 
+// Where a replacement of `path` goes and with which permissions: through a link to its target (the
+// link stays, kept elsewhere as dotfiles often are), and with the mode the file has (0644 for a new
+// one). False with "read-only" in `why` for a file without write permission (the player's say, even
+// to root), and for a link to a missing file.
+bool disk_replace_target(const std::string &path, std::string &target, mode_t &mode, std::string &why);
+
 // The folder a path names its file in ("." for a bare name).
 std::string disk_folder_of(const std::string &path);

@@ -342,10 +342,10 @@ static bool write_file(const char *name, const void *data, std::size_t size, std
     return false;
   }
   std::string found = find_in(save_dir, name);
-  std::string target = save_dir + "/" + (found.empty() ? std::string(name) : found);
-  // a score table is as readable as any other file of the user's
-  if (!disk_replace(target, data, size, 0644, true, why))
-    return why = "cannot write " + target + ": " + why, false;
+  std::string path = save_dir + "/" + (found.empty() ? std::string(name) : found), target;
+  mode_t mode; // a new score table is as readable as any other file of the user's
+  if (!disk_replace_target(path, target, mode, why) || !disk_replace(target, data, size, mode, true, why))
+    return why = "cannot write " + path + ": " + why, false;
   return !keeper || keeper(name, data, size, why);
 }
 

@@ -201,6 +201,11 @@ void settings_load(const std::string &path, settings &s, std::string &complaints
     complaints += "tiptoo: " + path + ": " + why + "; the settings are the defaults\n";
     return;
   }
+  struct stat st;
+  if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    complaints += "tiptoo: " + path + ": a link to a missing file; the settings are the defaults\n";
+    return;
+  }
   // a file that another start wrote meanwhile is left as it is
   if (!write_whole(path, settings_default_text(), 0644, false, why) && access(path.c_str(), F_OK) != 0)
     complaints += "tiptoo: cannot write " + path + ": " + why + "; the settings are the defaults\n";
@@ -208,21 +213,13 @@ void settings_load(const std::string &path, settings &s, std::string &complaints
 
 bool settings_save_value(const std::string &path, const char *key, const std::string &value,
                          std::string &why) {
-  // a link (dotfiles kept elsewhere) stays a link: its target is what changes
-  char real[PATH_MAX];
-  std::string target = realpath(path.c_str(), real) ? std::string(real) : path;
-  std::string text;
+  std::string target, text;
+  mode_t mode;
   int err;
-  mode_t mode = 0644;
+  if (!disk_replace_target(path, target, mode, why)) return false;
   if (!read_file(target, text, why, err)) {
     if (err != ENOENT) return false;
     text = settings_default_text();
-  } else {
-    struct stat st;
-    // a file without write permission is the player's say, even to root
-    if (stat(target.c_str(), &st) != 0 || access(target.c_str(), W_OK) != 0 || !(st.st_mode & 0222))
-      return why = "read-only", false;
-    mode = st.st_mode & 07777;
   }
   // the last line that sets `key` is the one in force
   size_t line_at = std::string::npos, line_end = 0;

@@ -213,6 +213,28 @@ TEST_F(data_files, folders_follow_where_levels_dat_is) {
             "/home/x/.local/share/tiptoo");
 }
 
+// The score table is replaced the way the settings are: through a link to its target, with its own
+// mode, and a table made read-only is left as it is, with the reason.
+TEST_F(data_files, a_linked_or_read_only_table_is_respected) {
+  std::string save = make_temp_dir(), kept = make_temp_dir();
+  pc_setdir(save);
+  touch(kept + "/hscr.dat", "old");
+  chmod((kept + "/hscr.dat").c_str(), 0600);
+  ASSERT_EQ(symlink((kept + "/hscr.dat").c_str(), (save + "/hscr.dat").c_str()), 0);
+  std::string why;
+  ASSERT_TRUE(pc_writefile("hscr.dat", "new", 3, why)) << why;
+  struct stat st;
+  ASSERT_EQ(lstat((save + "/hscr.dat").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link stays a link";
+  EXPECT_EQ(read_via_pc("hscr.dat"), "new");
+  ASSERT_EQ(stat((kept + "/hscr.dat").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  chmod((kept + "/hscr.dat").c_str(), 0444);
+  EXPECT_FALSE(pc_writefile("hscr.dat", "newer", 5, why));
+  EXPECT_NE(why.find("read-only"), std::string::npos) << why;
+  EXPECT_EQ(read_via_pc("hscr.dat"), "new");
+}
+
 // With no save folder nothing is written anywhere, and the reason says so.
 TEST_F(data_files, with_no_save_folder_nothing_is_written) {
   std::string data = make_temp_dir();

@@ -133,8 +133,9 @@ TEST(settings_file, what_cannot_be_read_leaves_the_defaults_and_is_never_replace
                                          24);
   const struct {
     const char *name, *complaint;
-    std::string content; // empty: a folder, "fifo": a named pipe
+    std::string content; // empty: a folder, "fifo": a named pipe, "link": a link to nothing
   } cases[] = {
+      {"dangling.ini", "a link to a missing file", "link"},
       {"huge.ini", "larger than 64 KiB", huge},
       {"binary.ini", "not a text file", binary},
       {"folder.ini", "not a plain file", ""},
@@ -146,6 +147,8 @@ TEST(settings_file, what_cannot_be_read_leaves_the_defaults_and_is_never_replace
       mkdir(path.c_str(), 0755);
     else if (c.content == "fifo")
       mkfifo(path.c_str(), 0644);
+    else if (c.content == "link")
+      symlink((dir + "/nothing").c_str(), path.c_str());
     else
       write_text(path, c.content);
     settings s;
@@ -156,7 +159,7 @@ TEST(settings_file, what_cannot_be_read_leaves_the_defaults_and_is_never_replace
         << c.name << ": " << complaints;
     EXPECT_NE(complaints.find("the defaults"), std::string::npos) << complaints;
     EXPECT_FALSE(settings_save_value(path, "fullscreen", "yes", why)) << c.name;
-    if (!c.content.empty() && c.content != "fifo") {
+    if (!c.content.empty() && c.content != "fifo" && c.content != "link") {
       EXPECT_EQ(read_text(path), c.content) << c.name;
     }
   }
