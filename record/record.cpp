@@ -5,6 +5,7 @@
 #include "pc/seam.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -31,7 +32,17 @@ static uint64_t bytes_hash(const std::string &bytes) {
 
 // ---- Recording -------------------------------------------------------------------------------------
 
+// Where the recording goes: its file, or memory while an automatic recording waits for its game to
+// show (a start that shows nothing records nothing).
 static std::FILE *out;
+static std::string out_path;
+static char *held;
+static size_t held_size;
+static bool waiting_to_show;
+static bool recording; // one runs, even after its file failed
+static bool asked;     // by --record: a recording that cannot be written whole ends the program with 2
+static bool failed;
+
 static std::string pending;   // the "pc" line being written: its answers so far
 static uint64_t written_poll; // the poll of the last answer written
 static uint32_t answered = 0; // the count the program has been given
@@ -47,15 +58,27 @@ static bool recording_ended;
 static void install(); // the tap and the store, once a recording or a replay starts
 static void replay_poll(uint64_t poll);
 
+// A write that fails (a full disk) is told at once; the game goes on unrecorded.
+static void fail(int err) {
+  std::fprintf(stderr, "tiptoo: cannot write the recording %s: %s\n", out_path.c_str(), std::strerror(err));
+  std::fclose(out);
+  out = nullptr;
+  failed = true;
+}
+
+static void emit(const std::string &text) {
+  if (out && std::fputs(text.c_str(), out) == EOF) fail(errno);
+}
+
 static void write_pending() {
-  if (!pending.empty()) std::fprintf(out, "%u pc%s\n", line_tick, pending.c_str());
+  if (!pending.empty()) emit(std::to_string(line_tick) + " pc" + pending + "\n");
   pending.clear();
   line_tick = answered;
 }
 
 static void flush() {
   write_pending();
-  std::fflush(out);
+  if (out && std::fflush(out) != 0) fail(errno);
   last_flush_ns = host().clock_ns();
 }
 
@@ -81,56 +104,126 @@ static uint64_t stamp() {
 static void put_line(const std::string &text) {
   put(pc_polls(), "");
   write_pending();
-  std::fprintf(out, "%u %s\n", answered, text.c_str());
+  emit(std::to_string(answered) + " " + text + "\n");
+}
+
+// The recording made so far in memory, taken out of it.
+static std::string take_held() {
+  std::fflush(out);
+  std::string text(held, held_size);
+  std::fclose(out);
+  std::free(held);
+  out = nullptr, held = nullptr;
+  return text;
 }
 
 static void end_recording() {
-  if (!out || recording_ended) return;
+  if (!recording || recording_ended) return;
   recording_ended = true;
+  if (waiting_to_show) return (void)take_held(); // its game never showed
   put_line("end");
-  std::fflush(out);
-  fsync(fileno(out));
-  std::fclose(out);
+  if (out && (std::fflush(out) != 0 || fsync(fileno(out)) != 0)) fail(errno);
+  if (out && std::fclose(out) != 0) out = nullptr, fail(errno);
   out = nullptr;
+  if (failed && asked) {
+    std::fflush(stdout);
+    std::_Exit(2);
+  }
 }
 
-bool record_start(const std::string &path, std::string &why) {
-  // no date in it: a recording made again from the same answers and frames is the same file
-  static const char header[] =
-      "# Tiptoo! recording; replay it with tiptoo --headless --script FILE\n0 recording 1\n";
-  // The recording takes its name whole at once, over any old file, then grows in place, so a kill
-  // loses at most the last second.
-  bool made = disk_replace(path, header, sizeof header - 1, 0644, true, why);
-  if (made && !(out = std::fopen(path.c_str(), "a"))) made = false, why = std::strerror(errno);
+// no date in it: a recording made again from the same answers and frames is the same file
+static const char header[] =
+    "# Tiptoo! recording; replay it with tiptoo --headless --script FILE\n0 recording 1\n";
+
+// The recording at `path` holding `text` so far, and growing from now on. It takes its name whole at
+// once, over any old file, then grows in place, so a kill loses at most the last second.
+static bool open_recording(const std::string &path, const std::string &text, std::string &why) {
+  std::string target;
+  mode_t mode;
+  bool made = disk_replace_target(path, target, mode, why) &&
+              disk_replace(target, text.data(), text.size(), mode, true, why);
+  if (made && !(out = std::fopen(target.c_str(), "a"))) made = false, why = std::strerror(errno);
   if (!made) return why = "cannot write the recording " + path + ": " + why, false;
+  out_path = path;
+  return true;
+}
+
+static void start() {
+  recording = true;
   last_flush_ns = host().clock_ns();
   std::atexit(end_recording);
   install();
+}
+
+bool record_start(const std::string &path, std::string &why) {
+  if (!open_recording(path, header, why)) return false;
+  asked = true;
+  start();
+  return true;
+}
+
+// A name the automatic recordings give: the date and time, and "-N" for a second one in that second;
+// `order` sorts them by that time. Only these are ever trimmed: a player's own files stay.
+static bool automatic_name(const std::string &name, std::string &order) {
+  static const char form[] = "dddd-dd-dd-dddddd";
+  size_t n = sizeof form - 1, end = name.size() - 4;
+  if (name.size() < n + 4 || name.compare(end, 4, ".rec") != 0) return false;
+  for (size_t i = 0; i < n; i++)
+    if (form[i] == 'd' ? !std::isdigit(static_cast<unsigned char>(name[i])) : name[i] != form[i])
+      return false;
+  std::string number = "1";
+  if (end > n) {
+    number = name.substr(n + 1, end - n - 1);
+    if (name[n] != '-' || number.empty() || number.size() > 9 ||
+        !std::all_of(number.begin(), number.end(),
+                     [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+      return false;
+  }
+  order = name.substr(0, n) + std::string(10 - number.size(), '0') + number;
+  return true;
+}
+
+// The path of a new automatic recording in the save folder's replays/, its oldest ones trimmed so that
+// with it there are `kept_recordings`.
+static bool automatic_path(std::string &path, std::string &why) {
+  std::string dir = pc_savedir() + "/replays";
+  if (!disk_make_dirs(dir)) return why = "cannot make the folder " + dir + ": " + std::strerror(errno), false;
+  std::vector<std::pair<std::string, std::string>> old; // order, name
+  if (DIR *d = opendir(dir.c_str())) {
+    std::string order;
+    while (dirent *e = readdir(d))
+      if (automatic_name(e->d_name, order)) old.emplace_back(order, e->d_name);
+    closedir(d);
+  }
+  std::sort(old.begin(), old.end());
+  for (size_t i = 0; i + kept_recordings <= old.size(); i++) unlink((dir + "/" + old[i].second).c_str());
+  std::time_t now = std::time(nullptr);
+  char name[64];
+  std::strftime(name, sizeof name, "%Y-%m-%d-%H%M%S", std::localtime(&now));
+  path = dir + "/" + name + ".rec";
+  for (int n = 2; access(path.c_str(), F_OK) == 0; n++)
+    path = dir + "/" + name + "-" + std::to_string(n) + ".rec";
   return true;
 }
 
 bool record_start_auto(std::string &why) {
   if (pc_savedir().empty()) return why = "no recording: there is no save folder", false;
-  std::string dir = pc_savedir() + "/replays";
-  if (!disk_make_dirs(dir)) return why = "cannot make the folder " + dir + ": " + std::strerror(errno), false;
-  // names sort as the dates do, so the oldest come first
-  std::vector<std::string> old;
-  if (DIR *d = opendir(dir.c_str())) {
-    while (dirent *e = readdir(d)) {
-      size_t n = std::strlen(e->d_name);
-      if (n > 4 && std::strcmp(e->d_name + n - 4, ".rec") == 0) old.push_back(e->d_name);
-    }
-    closedir(d);
+  out = open_memstream(&held, &held_size);
+  if (!out) return why = std::string("no recording: ") + std::strerror(errno), false;
+  std::fputs(header, out);
+  waiting_to_show = true;
+  start();
+  return true;
+}
+
+// Once the game shows, its recording goes where it is kept.
+static void place_recording() {
+  waiting_to_show = false;
+  std::string text = take_held(), path, why;
+  if (!automatic_path(path, why) || !open_recording(path, text, why)) {
+    std::fprintf(stderr, "tiptoo: %s\n", why.c_str());
+    failed = true;
   }
-  std::sort(old.begin(), old.end());
-  for (size_t i = 0; i + kept_recordings <= old.size(); i++) unlink((dir + "/" + old[i]).c_str());
-  std::time_t now = std::time(nullptr);
-  char name[64];
-  std::strftime(name, sizeof name, "%Y-%m-%d-%H%M%S", std::localtime(&now));
-  std::string path = dir + "/" + name + ".rec";
-  for (int n = 2; access(path.c_str(), F_OK) == 0; n++)
-    path = dir + "/" + name + "-" + std::to_string(n) + ".rec";
-  return record_start(path, why);
 }
 
 // ---- Replay ----------------------------------------------------------------------------------------
@@ -218,7 +311,7 @@ static void apply(const script_answer &a) {
     replay_done = true;
     pc_host_quit(0);
   case answer_hash:
-    if (uint64_t h = record_frame_hash(); h != static_cast<uint64_t>(a.a) && !out)
+    if (uint64_t h = record_frame_hash(); h != static_cast<uint64_t>(a.a) && !recording)
       replay_stop(4, a,
                   "the frame differs from the recording's (hash " + hex(h) + ", recorded " +
                       hex(static_cast<uint64_t>(a.a)) + ")");
@@ -236,7 +329,7 @@ static void apply(const script_answer &a) {
 }
 
 static void replay_poll(uint64_t poll) {
-  if (expected_write && expected_write->poll < poll && !out)
+  if (expected_write && expected_write->poll < poll && !recording)
     replay_stop(4, *expected_write, "the recording writes hscr.dat here; the replay did not");
   const std::vector<script_answer> &list = played.answers;
   if (next_answer >= list.size()) {
@@ -265,9 +358,9 @@ static void replay_input(const pc_event &e) {
 static void replay_file_written(const std::string &bytes) {
   uint64_t h = bytes_hash(bytes);
   script_answer here{pc_polls(), answer_wrote, 0, 0, replay_count, 0};
-  if (!expected_write && !out)
+  if (!expected_write && !recording)
     replay_stop(4, here, "the replay writes hscr.dat; the recording does not here");
-  if (expected_write && h != static_cast<uint64_t>(expected_write->a) && !out)
+  if (expected_write && h != static_cast<uint64_t>(expected_write->a) && !recording)
     replay_stop(4, *expected_write, "the replay writes another hscr.dat (hash " + hex(h) + ")");
   expected_write = nullptr;
   replay_has_file = true;
@@ -277,6 +370,7 @@ static void replay_file_written(const std::string &bytes) {
 // ---- What the seam asks -------------------------------------------------------------------------
 
 static void on_poll(uint64_t poll) {
+  if (waiting_to_show && pc_host_display_on()) place_recording();
   if (replaying && !replay_done) replay_poll(poll);
   if (out && !pending.empty() && host().clock_ns() - last_flush_ns >= flush_ns) flush();
 }
@@ -293,7 +387,7 @@ static uint32_t on_ticks(uint32_t live) {
   if (answered - hashed_tick >= ticks_per_hash) {
     hashed_tick = answered;
     write_pending();
-    std::fprintf(out, "%u hash %s\n", answered, hex(record_frame_hash()).c_str());
+    emit(std::to_string(answered) + " hash " + hex(record_frame_hash()) + "\n");
     flush();
   }
   return now;

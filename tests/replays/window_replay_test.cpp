@@ -152,17 +152,19 @@ TEST_F(window_replay, every_game_is_recorded_and_the_newest_20_kept) {
     ASSERT_NE(f, nullptr);
     std::fclose(f);
   }
+  std::fclose(std::fopen((replays + "/my-best.rec").c_str(), "w")); // a player's own: never trimmed
   uint32_t window = 0;
   program = start_game(display, dir, {}, &window);
   ASSERT_NE(window, 0u) << read_text(dir + "/stderr.txt");
   std::this_thread::sleep_for(milliseconds(1500));
   ASSERT_TRUE(closes_with_status_0(window)) << read_text(dir + "/stderr.txt");
   std::string listing = x_shell(display, "ls '" + replays + "'");
-  EXPECT_EQ(std::count(listing.begin(), listing.end(), '\n'), 20) << listing;
+  EXPECT_EQ(std::count(listing.begin(), listing.end(), '\n'), 21) << listing;
+  EXPECT_NE(listing.find("my-best.rec"), std::string::npos) << listing;
   EXPECT_EQ(listing.find("2001-01-01-"), std::string::npos) << listing; // the oldest went
   EXPECT_EQ(listing.find("2001-01-03-"), std::string::npos) << listing;
   EXPECT_NE(listing.find("2001-01-04-"), std::string::npos) << listing;
-  std::string newest = listing.substr(listing.rfind('\n', listing.size() - 2) + 1);
+  std::string newest = x_shell(display, "ls '" + replays + "' | grep '^20' | tail -n 1");
   newest.pop_back();
   ASSERT_EQ(newest.compare(0, 2, "20"), 0) << listing;
   run_result r = run_script(read_text(replays + "/" + newest));
