@@ -60,6 +60,7 @@ bool disk_replace_target(const std::string &path, std::string &target, mode_t &m
   if (target == path && lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
     return why = "a link to a missing file", false; // the player's link, never replaced by a file
   if (stat(target.c_str(), &st) != 0) return true;
+  if (!S_ISREG(st.st_mode)) return why = "not a plain file", false; // a device or a folder stays one
   if (access(target.c_str(), W_OK) != 0 || !(st.st_mode & 0222)) return why = "read-only", false;
   mode = st.st_mode & 07777;
   return true;

@@ -28,7 +28,7 @@ bool disk_replace(const std::string &path, const void *data, std::size_t size, m
 // Where a replacement of `path` goes and with which permissions: through a link to its target (the
 // link stays, kept elsewhere as dotfiles often are), and with the mode the file has (0644 for a new
 // one). False with "read-only" in `why` for a file without write permission (the player's say, even
-// to root), and for a link to a missing file.
+// to root), for a link to a missing file, and for what is no plain file (a device stays a device).
 bool disk_replace_target(const std::string &path, std::string &target, mode_t &mode, std::string &why);
 
 // The folder a path names its file in ("." for a bare name).

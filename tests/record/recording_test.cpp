@@ -43,4 +43,14 @@ TEST(recording, one_that_cannot_be_written_whole_says_so_and_ends_with_2) {
       << read_text(r.dir + "/err");
 }
 
+// A recording takes the place of a plain file only: a device named for it stays what it was.
+TEST(recording, never_takes_the_place_of_a_device) {
+  run_result r = run_script("5 quit\n", {{"--record", "/dev/null"}});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("cannot write the recording /dev/null: not a plain file"), std::string::npos) << r.err;
+  struct stat st;
+  ASSERT_EQ(stat("/dev/null", &st), 0);
+  EXPECT_TRUE(S_ISCHR(st.st_mode));
+}
+
 } // namespace
