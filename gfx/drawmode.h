@@ -1,11 +1,9 @@
-// The seven draw modes as one inline rule, for the toolkit's own drawing loops only (gfx/*.cpp).
+// The seven draw modes as one inline rule, with the row moves, the 16-bit cuts and the clamp of the
+// toolkit's own drawing loops (gfx/*.cpp).
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
-
-#include "gfx/screen.h"
 
 // Combines the source colour s with the screen byte *d by draw mode M (0 to 6). The mode is a template
 // argument so that every drawing loop is compiled once per mode, with no mode test per pixel.
@@ -86,19 +84,6 @@ inline void fillrow(unsigned char *d, unsigned char c, int n) {
 // as a 16-bit parameter would, so a position past -32768..32767 wraps as it always has.
 template <class... T> inline void wrap16(T &...v) {
   ((v = static_cast<int16_t>(v)), ...);
-}
-
-// The part of a w x h picture at (x1, y1) that lies on the screen: columns left to right, rows top to
-// bottom; nothing of it when offscreen.
-struct cliprect {
-  int left, right, top, bottom;
-};
-inline cliprect onscreen(int x1, int y1, int w, int h) {
-  return {std::max(x1, 0), std::min(x1 + w - 1, screen_width - 1), std::max(y1, 0),
-          std::min(y1 + h - 1, screen_height - 1)};
-}
-inline bool offscreen(const cliprect &c) {
-  return c.left > c.right || c.top > c.bottom;
 }
 
 // v kept inside lo..hi.

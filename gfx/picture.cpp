@@ -1,6 +1,7 @@
 // Picture records and PIC files: load, save, capture, draw and restore from a tiled background.
 #include "gfx/picture.h"
 
+#include "gfx/clip.h"
 #include "gfx/drawmode.h"
 #include "gfx/screen.h"
 #include "pc/pc.h"

@@ -1,6 +1,7 @@
 // Text in the current font: glyphs drawn as pictures of one colour, pen moved by control characters.
 #include "gfx/text.h"
 
+#include "gfx/clip.h"
 #include "gfx/drawmode.h"
 #include "gfx/font.h"
 #include "gfx/picture.h"
