@@ -13,12 +13,11 @@
 
 namespace {
 
-constexpr int16_t pointersize = 122, tilesize = 200, picturesize = 200, buttonsize = 220;
 const char *const buttonfile[numbuttons] = {"left.pic", "right.pic", "done.pic"};
 
 struct helpstate {
-  unsigned char pointer[pointersize], underpointer[pointersize];
-  unsigned char background[tilesize], picture[picturesize];
+  unsigned char pointer[pointerpicsize], underpointer[pointerpicsize];
+  unsigned char background[helppicsize], picture[helppicsize];
   buttontype button[numbuttons];
   int16_t mx, my;
 };
@@ -57,7 +56,7 @@ void drawpage(helpstate &s, int optionnum, helplayout &l) {
   const helppage &page = helppages[optionnum];
   int w = 0, h = 0;
   if (page.picture) {
-    loadslot(s.picture, picturesize, page.picture);
+    loadslot(s.picture, helppicsize, page.picture);
     w = picwidth_unsigned(s.picture);
     h = picheight_unsigned(s.picture);
   }
@@ -150,14 +149,14 @@ helplayout help_page_layout(int page, int w, int h) {
 
 void explain_game() {
   static helpstate s;
-  loadslot(s.pointer, pointersize, "pointer.pic");
-  loadslot(s.background, tilesize, "underhlp.pic");
+  loadslot(s.pointer, pointerpicsize, "pointer.pic");
+  loadslot(s.background, helppicsize, "underhlp.pic");
   // A tile of no pixels would leave nothing to repeat; black stands in for it.
   if (s.background[0] == 0 || s.background[1] == 0) {
     s.background[0] = s.background[1] = 1;
     s.background[2] = 0;
   }
-  for (int i = 0; i < numbuttons; i++) loadslot(s.button[i].pic, buttonsize, buttonfile[i]);
+  for (int i = 0; i < numbuttons; i++) loadslot(s.button[i].pic, buttonpicsize, buttonfile[i]);
   place_help_buttons(s.button);
 
   erase(0, 0, screen_width - 1, screen_height - 1, 0, 0, s.background);

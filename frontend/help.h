@@ -3,6 +3,7 @@
 #pragma once
 
 #include "frontend/helppages.h"
+#include "game/datafiles.h"
 
 #include <cstdint>
 
@@ -13,7 +14,7 @@ void explain_game();
 
 struct buttontype {
   int x, y;
-  unsigned char pic[220];
+  unsigned char pic[buttonpicsize];
 };
 // Places the back, forward and done buttons (their pictures loaded) along the bottom of the screen.
 void place_help_buttons(buttontype button[numbuttons]);

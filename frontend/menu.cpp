@@ -2,6 +2,7 @@
 #include "frontend/menu.h"
 
 #include "frontend/loadslot.h"
+#include "game/datafiles.h"
 #include "gfx/font.h"
 #include "gfx/picture.h"
 #include "gfx/screen.h"
@@ -22,14 +23,12 @@ const char byline[] = "Keep the ball flying";
 static_assert(sizeof byline == 21);
 
 constexpr int numbs = 12;
-// The balls are the game's own ball pictures in slots of the game's ball size; the screens take nothing
-// from the game, so the start-up check holds every ball file to that size for both.
-constexpr int16_t pointersize = 122, ballsize = 83;
 
+// The balls are the game's own ball pictures, in buffers of the game's ball size.
 struct menustate {
-  unsigned char pointer[pointersize], underpointer[pointersize];
-  unsigned char b[6][ballsize];
-  unsigned char underb[numbs][ballsize];
+  unsigned char pointer[pointerpicsize], underpointer[pointerpicsize];
+  unsigned char b[6][ballpicsize];
+  unsigned char underb[numbs][ballpicsize];
   int16_t bx[numbs], by[numbs], bxi[numbs], byi[numbs];
   bool mouseshowing;
   int16_t mx, my;
@@ -160,12 +159,8 @@ int menu_readkey() {
 
 int mainmenu() {
   static menustate s;
-  loadslot(s.pointer, pointersize, "pointer.pic");
-  for (int i = 0; i < 6; i++) {
-    char name[] = "ball1.pic";
-    name[4] = static_cast<char>('1' + i);
-    loadslot(s.b[i], ballsize, name);
-  }
+  loadslot(s.pointer, pointerpicsize, "pointer.pic");
+  for (int i = 0; i < 6; i++) loadslot(s.b[i], ballpicsize, ballfile[i]);
   cls();
   menulayout l = menu_layout();
   drawpanels(l);

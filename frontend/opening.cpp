@@ -2,6 +2,7 @@
 #include "frontend/opening.h"
 
 #include "frontend/loadslot.h"
+#include "game/datafiles.h"
 #include "gfx/picture.h"
 #include "gfx/screen.h"
 #include "input/timer.h"
@@ -15,12 +16,11 @@ void opening_fly(int16_t &x, int16_t &y, int16_t &xi, int16_t &yi, int16_t ypics
 }
 
 void opscreen() {
-  constexpr int16_t picturesize = 630;
-  static unsigned char picture[6][picturesize];
+  static unsigned char picture[6][letterpicsize];
   for (int n = 0; n < 6; n++) {
     char name[] = "letter1.pic";
     name[6] = static_cast<char>('1' + n);
-    loadslot(picture[n], picturesize, name);
+    loadslot(picture[n], letterpicsize, name);
   }
   int16_t xpicsize = static_cast<int16_t>(picwidth_unsigned(picture[0])),
           ypicsize = static_cast<int16_t>(picheight_unsigned(picture[0]));

@@ -6,8 +6,8 @@
 #include <numbers>
 #include <utility>
 
+#include "game/geometry.h"
 #include "game/level.h"
-#include "game/loop.h"
 #include "game/pad.h"
 #include "game/pill.h"
 #include "game/score.h"
@@ -118,10 +118,7 @@ bool handle_ball(int l) {
   if (attatched != 0) {
     if (padmoved != 0 || loop.doneonce == 0) {
       loop.doneonce = 1;
-      for (int i = 0; i < numballs; i++) {
-        ball[i].x = static_cast<int16_t>(padx + xpadsize / 2 - 1);
-        ball[i].y = static_cast<int16_t>(pady - picheight_signed(ballpic[ball[i].type]) / 2 - 2);
-      }
+      place_waiting_balls();
     }
     if (bp != 0) {
       attatched = 0;
@@ -174,6 +171,13 @@ bool handle_ball(int l) {
 
 } // namespace
 
+void place_waiting_balls() {
+  for (int i = 0; i < numballs; i++) {
+    ball[i].x = static_cast<int16_t>(padx + xpadsize / 2 - 1);
+    ball[i].y = static_cast<int16_t>(pady - picheight_signed(ballpic[ball[i].type]) / 2 - 2);
+  }
+}
+
 void erase_balls() {
   const unsigned char *shape = ballpic[0];
   const int w = picwidth_signed(shape), h = picheight_signed(shape);
@@ -197,4 +201,9 @@ void erase_balls() {
 void handle_balls() {
   for (int l = 0; l < numballs;)
     if (handle_ball(l)) l++;
+}
+
+void draw_balls() {
+  for (int i = 0; i < numballs; i++)
+    put(ball[i].x - 2, ball[i].y - 2, ballpic[ball[i].type], mode_transparent);
 }

@@ -19,8 +19,12 @@ void bounce(ballclass &b, int rule);
 // the single-precision angle of the original, sideways part kept when it truncates to 0.
 void pad_bounce(ballclass &b, int padwidth, int speed);
 
+// Places every ball in play on the middle of the pad, where it waits at the start of a life.
+void place_waiting_balls();
 // Erases every ball in play with the shape of ball picture 0, whatever it shows, as the original does;
 // then draws again what that cut into: the bricks, the pad and the frame's rings under the balls.
 void erase_balls();
 // Once a frame, after the balls' erase: moves every ball in play, ball 0 first (held, waiting or flying).
 void handle_balls();
+// Draws every ball in play with its own picture, ball 0 first: the end of a frame.
+void draw_balls();

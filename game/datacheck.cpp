@@ -4,78 +4,11 @@
 #include <cstdio>
 #include <vector>
 
+#include "game/datafiles.h"
 #include "game/level.h"
-#include "game/state.h"
 #include "pc/pc.h"
 
 namespace {
-
-// Every picture the program loads, with the capacity of the buffer it is loaded into; a file loaded
-// into buffers of different sizes is listed once for each.
-struct picturefile {
-  const char *name;
-  int capacity;
-};
-const picturefile pictures[] = {
-    // The game's sprite set (the slot names are in game/state.cpp).
-    {"pill7.pic", blockpicsize},
-    {"pill3.pic", blockpicsize},
-    {"pill5.pic", blockpicsize},
-    {"pill6.pic", blockpicsize},
-    {"pill1.pic", blockpicsize},
-    {"pill8.pic", blockpicsize},
-    {"pill2.pic", blockpicsize},
-    {"pill4.pic", blockpicsize},
-    {"ball1.pic", ballpicsize},
-    {"ball2.pic", ballpicsize},
-    {"ball3.pic", ballpicsize},
-    {"ball4.pic", ballpicsize},
-    {"ball5.pic", ballpicsize},
-    {"ball6.pic", ballpicsize},
-    {"brick1.pic", blockpicsize},
-    {"brick2.pic", blockpicsize},
-    {"brick3.pic", blockpicsize},
-    {"brick4.pic", blockpicsize},
-    {"brick5.pic", blockpicsize},
-    {"brick6.pic", blockpicsize},
-    {"brick7.pic", blockpicsize},
-    {"brick8.pic", blockpicsize},
-    {"pad1.pic", padpicsize},
-    {"pad2.pic", padpicsize},
-    {"shot.pic", shotpicsize},
-    // The backgrounds: BACKG1.PIC at start-up, then one per level (added by the levels' count).
-    {"BACKG1.PIC", backgsize},
-    // The main menu: its pointer (and the six balls above).
-    {"pointer.pic", 122},
-    // The opening screen: the six letters of the title.
-    {"letter1.pic", 630},
-    {"letter2.pic", 630},
-    {"letter3.pic", 630},
-    {"letter4.pic", 630},
-    {"letter5.pic", 630},
-    {"letter6.pic", 630},
-    // The how-to-play screen: buttons, tile and the pictures of its pages.
-    {"left.pic", 220},
-    {"right.pic", 220},
-    {"done.pic", 220},
-    {"underhlp.pic", 200},
-    {"PAD1.PIC", 200},
-    {"BALL1.PIC", 200},
-    {"BRICK1.PIC", 200},
-    {"BRICK2.PIC", 200},
-    {"BRICK8.PIC", 200},
-    {"PILL1.PIC", 200},
-    {"PILL2.PIC", 200},
-    {"PILL3.PIC", 200},
-    {"PILL4.PIC", 200},
-    {"PILL5.PIC", 200},
-    {"PILL6.PIC", 200},
-    {"PILL7.PIC", 200},
-    {"PILL8.PIC", 200},
-    {"SHOT.PIC", 200},
-};
-// Every font: the standard one, the help and credits font, the high-score font.
-const char *const fonts[] = {"11X12.BLF", "6X6.BLF", "SCRIB.BLF"};
 
 // The whole file, or false when it cannot be opened. Reading stops after `limit` bytes.
 bool slurp(const char *name, std::vector<unsigned char> &bytes, std::size_t limit) {
@@ -138,6 +71,17 @@ std::string check_level_file() {
   return ok ? "" : why;
 }
 
+// A playfield tile that no level of the file uses is not read: BACKG1.PIC always is (start-up loads
+// it), the others as far as the levels go.
+static bool unused_background(const char *name, int count) {
+  char used[12];
+  for (int n = 1; n < numbackgrounds; n++) {
+    background_name(n, used);
+    if (std::string(name) == used) return n >= count;
+  }
+  return false;
+}
+
 std::string check_data_files() {
   std::string fault = check_level_file();
   // The level file decides the data folder: when it cannot be had, name every folder looked in.
@@ -149,20 +93,12 @@ std::string check_data_files() {
   int count = f ? std::fgetc(f) : 0;
   if (f) std::fclose(f);
 
-  // A file loaded into several slots is checked against each slot's capacity.
-  for (const auto &p : pictures) {
-    fault = check_picture_file(p.name, p.capacity);
-    if (!fault.empty()) return located(p.name, fault);
-  }
-  for (int n = 1; n < 15 && n < count; n++) {
-    char name[12];
-    background_name(n, name);
-    fault = check_picture_file(name, backgsize);
-    if (!fault.empty()) return located(name, fault);
-  }
-  for (const char *name : fonts) {
-    fault = check_font_file(name);
-    if (!fault.empty()) return located(name, fault);
+  for (const slotclass &file : datafiles) {
+    if (file.kind == slotkind::picfile && !unused_background(file.name, count))
+      fault = check_picture_file(file.name, file.capacity);
+    else if (file.kind == slotkind::fontfile)
+      fault = check_font_file(file.name);
+    if (!fault.empty()) return located(file.name, fault);
   }
   return "";
 }

@@ -1,5 +1,5 @@
-// The start-up check of every data file the program will read: the level file, every picture with the
-// capacity of the slot it is loaded into, every font. Reads files only; draws nothing.
+// The start-up check of every data file the program will read: the level file, every picture against the
+// smallest buffer it is loaded into, every font: the files of datafiles.h. Reads files only; draws nothing.
 #pragma once
 
 #include <string>

@@ -9,6 +9,7 @@
 #include "game/margin.h"
 #include "game/pad.h"
 #include "game/pill.h"
+#include "game/score.h"
 #include "game/shots.h"
 #include "gfx/picture.h"
 #include "gfx/screen.h"
@@ -21,22 +22,14 @@ namespace {
 
 // The start of a life: the plain pad in the middle, the lives row, the per-life settings.
 void start_life() {
-  padpic = 0;
-  widepad = 0;
   gotguns = 0;
-  int pw = picwidth_signed(pad[0]), ph = picheight_signed(pad[0]);
-  padx = static_cast<int16_t>((playfield_left + playfield_right) / 2 - pw / 2);
-  put(padx, pady, pad[0], mode_transparent);
-  // The bottom sides of the frame's rings, drawn over the old spare pads.
-  for (int i = 0; i < frame_rings; i++)
-    box(playfield_left - 1 - i, playfield_bottom + i, playfield_right + i, playfield_bottom + i, 30 - i,
-        mode_transparent);
-  for (int i = 0; i < lives - 1; i++) put(32 + i * (pw + 2), 181 + ph, pad[0], mode_transparent);
+  centre_pad();
+  clear_lives_row();
+  draw_lives_row(pad[0]);
   loop.accel_delay = 0;
   ballspeed = 5;
   stickyball = 0;
   fireball = 0;
-  xpadsize = static_cast<int16_t>(pw);
   numballs = 1;
   loop.doneonce = 0;
   for (auto &b : ball) b.stuck = 0;
@@ -68,8 +61,7 @@ void frame() {
     handle_shots();
     handle_shots();
   }
-  for (int i = 0; i < numballs; i++)
-    put(ball[i].x - 2, ball[i].y - 2, ballpic[ball[i].type], mode_transparent);
+  draw_balls();
 }
 
 void end_life() {
@@ -99,7 +91,7 @@ void play_level() {
     current_level = numlevels;
     return;
   }
-  for (int i = 0; i < numbricks; i++) put(brick[i].x, brick[i].y, brickpic[brick[i].type], mode_transparent);
+  draw_bricks();
   pilltype = -1;
   numshots = 0;
   while (lives > 0 && breakables > 0) {
@@ -149,7 +141,7 @@ void play_game(int16_t continuing) {
   }
   loop.started = 1;
   score = 0;
-  pady = static_cast<int16_t>(playfield_bottom - picheight_signed(pad[0]));
+  pady = pad_top();
   attatched = 1;
   numballs = 1;
   randomize();

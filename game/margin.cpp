@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "game/level.h"
+#include "game/geometry.h"
 #include "gfx/screen.h"
 
 // Dots stand every 351st byte of the frame buffer: one row down and 31 pixels right of the last one,
@@ -21,7 +21,8 @@ marginstate margin_now() {
 }
 
 bool margin_protected(int x, int y) {
-  const bool playfield = x >= 13 && x <= 205 && y >= 3 && y <= 195; // the frame is x 14-203, y 4-193
+  // The frame with a column and a row more on its left and top, two on its right and bottom.
+  const bool playfield = x >= frame_left - 1 && x <= frame_right + 2 && y >= frame_top - 1 && y <= frame_bottom + 2;
   const bool panel = x >= panel_left && x <= panel_right && y >= panel_top && y <= panel_bottom;
   return playfield || panel;
 }

@@ -1,7 +1,7 @@
 // The pad: shape, erase, draw and mouse control.
 #include "game/pad.h"
 
-#include "game/level.h"
+#include "game/geometry.h"
 #include "game/state.h"
 #include "gfx/picture.h"
 #include "gfx/screen.h"
@@ -20,6 +20,19 @@ void draw_pad() {
 void repair_pad(int x1, int y1, int x2, int y2) {
   int ph = picheight_signed(pad[padpic]);
   if (x2 < padx || x1 > padx + xpadsize - 1 || y2 < pady || y1 > pady + ph - 1) return;
+  draw_pad();
+}
+
+int16_t pad_top() {
+  return static_cast<int16_t>(playfield_bottom - picheight_signed(pad[0]));
+}
+
+void centre_pad() {
+  padpic = 0;
+  widepad = 0;
+  const int pw = picwidth_signed(pad[0]);
+  xpadsize = static_cast<int16_t>(pw);
+  padx = static_cast<int16_t>(playfield_middle - pw / 2);
   draw_pad();
 }
 

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "game/level.h"
+#include "game/geometry.h"
 #include "game/pad.h"
 #include "game/score.h"
 #include "game/state.h"

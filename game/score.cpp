@@ -1,4 +1,4 @@
-// The score line and the extra lives.
+// The score panel, the lives row and the extra lives.
 #include "game/score.h"
 
 #include <cinttypes>
@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "game/level.h"
+#include "game/geometry.h"
 #include "game/state.h"
 #include "gfx/font.h"
 #include "gfx/picture.h"
@@ -16,15 +16,16 @@
 static const int maxlives = 7;
 static const uint32_t lifeevery = 5000;
 
-// The score line for the current font: text origin (x1, y3) and the score panel's bottom row y2; the
-// heights are worked out in floating point and truncated, as the original does. (228, 71, 83) for
-// 11 x 12 cells.
-struct scoreline {
-  int x1, y3, y2;
+// The score box for the current font: corners (x1, y1) and (x2, y2), the score on the line at y3; the
+// heights are worked out in floating point and truncated, as the original does. (228, 59) to (294, 83),
+// line 71, for 11 x 12 cells.
+struct scorebox {
+  int x1, y1, x2, y2, y3;
 };
-static scoreline scoreline_now() {
+static scorebox scorebox_now() {
   const int w = xfontsize, h = yfontsize;
-  return {panel_middle - 3 * w, static_cast<int>(3.5 * h + panel_top), static_cast<int>(4.5 * h + panel_top)};
+  return {panel_middle - 3 * w, static_cast<int>(2.5 * h + panel_top), panel_middle + 3 * w,
+          static_cast<int>(4.5 * h + panel_top), static_cast<int>(3.5 * h + panel_top)};
 }
 
 // The score in decimal: at most 10 digits.
@@ -35,20 +36,38 @@ static int scoretext(char text[20]) {
 void drawscore() {
   char text[20];
   scoretext(text);
-  const scoreline at = scoreline_now();
+  const scorebox at = scorebox_now();
   drawtext(at.x1, at.y3, text, 15, mode_transparent);
+}
+
+void draw_score_panel() {
+  const scorebox b = scorebox_now();
+  box(b.x1 - 1, b.y1 - 1, b.x2, b.y2, 17, mode_transparent);
+  box(b.x1, b.y1, b.x2 + 1, b.y2 + 1, 23, mode_transparent);
+  box(b.x1, b.y1, b.x2, b.y2, 0, mode_copy);
+  drawtext(b.x1, b.y1, "Score:", 15, mode_transparent);
+  drawscore();
+}
+
+// Spare pad i of the lives row.
+static void draw_spare_pad(int i, const unsigned char *pic) {
+  const int pw = picwidth_signed(pic), ph = picheight_signed(pic);
+  put(livesrow_left + i * (pw + livesrow_gap), livesrow_top + ph, pic, mode_transparent);
+}
+
+void draw_lives_row(const unsigned char *pic) {
+  for (int i = 0; i < lives - 1; i++) draw_spare_pad(i, pic);
 }
 
 void gainlife() {
   if (lives >= maxlives) return;
   // The new spare pad goes to index lives - 1, beside the ones already shown, before lives grows.
-  const int pw = picwidth_signed(pad[0]), ph = picheight_signed(pad[0]);
-  put(32 + (lives - 1) * (pw + 2), 181 + ph, pad[0], mode_transparent);
+  draw_spare_pad(lives - 1, pad[0]);
   lives++;
 }
 
 void addpoints(int scorechange) {
-  const scoreline at = scoreline_now();
+  const scorebox at = scorebox_now();
   char text[20];
   const int len = scoretext(text);
   // Only as wide as the old score (plus a column): a longer new score is drawn over the panel's black.

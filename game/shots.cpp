@@ -1,6 +1,7 @@
 // The shots: rising, hitting bricks, firing in pairs.
 #include "game/shots.h"
 
+#include "game/geometry.h"
 #include "game/level.h"
 #include "game/score.h"
 #include "game/state.h"

@@ -3,7 +3,6 @@
 
 #include <new>
 
-#include "game/loop.h"
 #include "gfx/picture.h"
 
 brickclass brick[maxbricks];
@@ -47,16 +46,6 @@ unsigned char *brickpic[10];
 unsigned char *pill[8];
 unsigned char shotpic[shotpicsize];
 unsigned char backg[backgsize];
-
-const char *const pillfile[8] = {"pill7.pic", "pill3.pic", "pill5.pic", "pill6.pic",
-                                 "pill1.pic", "pill8.pic", "pill2.pic", "pill4.pic"};
-const char *const ballfile[6] = {"ball1.pic", "ball2.pic", "ball3.pic",
-                                 "ball4.pic", "ball5.pic", "ball6.pic"};
-// Types 7, 8 and 9 (one, two and three hits) share one picture, loaded into three blocks.
-const char *const brickfile[10] = {"brick1.pic", "brick3.pic", "brick4.pic", "brick5.pic", "brick6.pic",
-                                   "brick7.pic", "brick8.pic", "brick2.pic", "brick2.pic", "brick2.pic"};
-const char *const padfile[2] = {"pad1.pic", "pad2.pic"};
-const char *const shotfile = "shot.pic";
 
 static unsigned char *newblock() {
   unsigned char *b = new (std::nothrow) unsigned char[blockpicsize]();

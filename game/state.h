@@ -1,12 +1,12 @@
-// The game's state: the ball, brick and shot records, their arrays, every game global and the sprite
-// set. Any game module and the program's top level may read and write these; only state.cpp defines
-// them. Two names keep the original's spelling, attatched and pill_probabillity: the state lines are named
+// The game's state: the ball, brick and shot records, their arrays, every game global, the game loop's
+// counters and the sprite set. Any game module and the program's top level may read and write these;
+// only state.cpp defines them. Two names keep the original's spelling, attatched and pill_probabillity: the state lines are named
 // after the globals, and the tests and recordings read them so.
 #pragma once
 
 #include <cstdint>
 
-#include "input/mouse.h" // vectortype
+#include "game/datafiles.h"
 
 // One ball. Its picture is drawn with its top-left pixel at (x - 2, y - 2).
 struct ballclass {
@@ -67,8 +67,23 @@ extern int16_t pillx, pilly;
 extern int8_t numshots;
 extern int8_t nocando; // 1 when a picture block could not be allocated
 
-// The sprite set: picture records in buffers of fixed capacity.
-constexpr int ballpicsize = 83, padpicsize = 162, blockpicsize = 98, shotpicsize = 42, backgsize = 4000;
+// The game loop's own counters for one game, kept with the rest of the state so that the ball code, the
+// state lines and the program's top level reach them; the game loop resets and drives them.
+struct gameloopstate {
+  uint16_t count;       // tick count at the end of the previous frame's wait
+  uint16_t accel_delay; // frames of the life, modulo 300: the speed-up
+  int16_t bouncecount;  // frames since a ball last broke a brick, bounced off the pad or was held
+  int16_t scorechange;  // the run: bricks broken by balls since the last pad bounce
+  int8_t doneonce;      // 1 once the waiting ball has been placed on the pad this life
+  int8_t moving;        // start-of-game wait: the mouse moved
+  float angle;          // pad bounce scratch, single precision
+  ballclass tempball;   // swap space for removing a lost ball
+  int8_t started;       // 1 once the game had its pictures and began; 0 when it could not start
+};
+extern gameloopstate loop;
+
+// The sprite set: picture records in buffers of the sizes in datafiles.h, loaded from the files named
+// there slot by slot.
 extern unsigned char ballpic[6][ballpicsize];
 extern unsigned char pad[2][padpicsize];
 extern unsigned char *brickpic[10]; // heap blocks of blockpicsize, one game's lifetime
@@ -85,9 +100,3 @@ void free_picture_blocks();
 // Returns false when a picture could not be read (its buffer is then left as it was).
 bool load_pictures();
 
-// The picture files of the sprite slots, for load_pictures and the start-up check.
-extern const char *const pillfile[8];
-extern const char *const ballfile[6];
-extern const char *const brickfile[10];
-extern const char *const padfile[2];
-extern const char *const shotfile;

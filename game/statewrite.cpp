@@ -1,7 +1,6 @@
 // The game's state lines.
 #include "game/statewrite.h"
 
-#include "game/loop.h"
 #include "game/state.h"
 
 namespace {

@@ -298,9 +298,8 @@ bool build_all(const std::string &srcdir, const std::string &outdir, diagclass &
   if (!levelsrcs.empty()) ok = compile_levels(levelsrcs, outdir + "/LEVELS.DAT", d) && ok;
 
   std::string missing;
-  for (int i = 0; i < numslots; i++)
-    if (find_nocase(outdir, slots[i].name).empty())
-      missing += std::string(missing.empty() ? "" : ", ") + slots[i].name;
+  for (const slotclass &s : datafiles)
+    if (find_nocase(outdir, s.name).empty()) missing += std::string(missing.empty() ? "" : ", ") + s.name;
   if (!missing.empty()) warning(d, outdir, 0, "no source yet for " + missing);
   std::printf("tiptoo-assets: %d pictures, %d fonts%s into %s\n", pictures, fonts,
               levelsrcs.empty() ? "" : " and the levels", outdir.c_str());
@@ -317,8 +316,7 @@ bool check_data(const std::string &datadir, diagclass &d) {
     error(d, padpath[1], 0, "both pads must be the same size, as pad1.pic");
     ok = false;
   }
-  for (int i = 0; i < numslots; i++) {
-    const slotclass &s = slots[i];
+  for (const slotclass &s : datafiles) {
     std::string path = find_nocase(datadir, s.name);
     if (path.empty()) {
       error(d, datadir, 0, std::string(s.name) + " (" + s.what + ") is missing");

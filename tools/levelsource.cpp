@@ -4,42 +4,42 @@
 #include <algorithm>
 #include <cstdio>
 
-static void grid_line(const std::string &file, int ln, const std::string &l, levelrec &lev, int &lastrow,
-                      diagclass &d) {
+#include "game/geometry.h"
+#include "game/levelfile.h"
+
+namespace {
+
+// A grid line: its row and the cells between its bars.
+struct gridline {
+  int row = 0;
+  std::string cells;
+};
+
+// Reads the row number, the bars and what follows them; "" when the line is sound, else what is wrong.
+std::string read_grid_line(const std::string &l, int lastrow, gridline &g) {
   size_t i = l.find_first_not_of(" \t");
   size_t j = i;
   while (j < l.size() && std::isdigit(static_cast<unsigned char>(l[j]))) j++;
   long row = 0;
-  if (!number(l.substr(i, j - i), row) || row > 255) {
-    error(d, file, ln, "a grid line is \"<row> |<20 cells>|\", with the row 0 to 255");
-    return;
-  }
+  if (!number(l.substr(i, j - i), row) || row > 255)
+    return "a grid line is \"<row> |<20 cells>|\", with the row 0 to 255";
   size_t open = l.find_first_not_of(" \t", j);
   size_t close = open == std::string::npos ? open : l.find('|', open + 1);
-  if (open == std::string::npos || l[open] != '|' || close == std::string::npos) {
-    error(d, file, ln,
-          "the cells of a grid line stand between two bars: \"" + std::to_string(row) + " |....|\"");
-    return;
-  }
+  if (open == std::string::npos || l[open] != '|' || close == std::string::npos)
+    return "the cells of a grid line stand between two bars: \"" + std::to_string(row) + " |....|\"";
   std::string rest = l.substr(close + 1);
-  if (!blank(rest) && !comment(rest)) {
-    error(d, file, ln, "nothing but a comment may follow the closing bar");
-    return;
-  }
-  if (row <= lastrow) {
-    error(d, file, ln,
-          "row " + std::to_string(row) + " comes after row " + std::to_string(lastrow) +
-              ": grid rows go down the playfield");
-    return;
-  }
-  lastrow = static_cast<int>(row);
-  std::string cells = l.substr(open + 1, close - open - 1);
-  if (cells.size() != gridcolumns) {
-    error(d, file, ln,
-          "row of wrong length: " + std::to_string(cells.size()) +
-              " cells between the bars, the playfield is 20 half steps wide");
-    return;
-  }
+  if (!blank(rest) && !comment(rest)) return "nothing but a comment may follow the closing bar";
+  if (row <= lastrow)
+    return "row " + std::to_string(row) + " comes after row " + std::to_string(lastrow) +
+           ": grid rows go down the playfield";
+  g.row = static_cast<int>(row);
+  g.cells = l.substr(open + 1, close - open - 1);
+  return "";
+}
+
+// The bricks of a grid line's cells: two cells of one type make a brick.
+void grid_bricks(const std::string &file, int ln, const gridline &g, levelrec &lev, diagclass &d) {
+  const std::string &cells = g.cells;
   for (int k = 0; k < gridcolumns;) {
     char ch = cells[k];
     if (ch == '.' || ch == ' ') {
@@ -64,10 +64,30 @@ static void grid_line(const std::string &file, int ln, const std::string &l, lev
       k++;
       continue;
     }
-    lev.bricks.push_back({k, static_cast<int>(row), ch - '0', file, ln});
+    lev.bricks.push_back({k, g.row, ch - '0', file, ln});
     k += 2;
   }
 }
+
+void grid_line(const std::string &file, int ln, const std::string &l, levelrec &lev, int &lastrow,
+               diagclass &d) {
+  gridline g;
+  std::string why = read_grid_line(l, lastrow, g);
+  if (!why.empty()) {
+    error(d, file, ln, why);
+    return;
+  }
+  lastrow = g.row;
+  if (g.cells.size() != gridcolumns) {
+    error(d, file, ln,
+          "row of wrong length: " + std::to_string(g.cells.size()) +
+              " cells between the bars, the playfield is 20 half steps wide");
+    return;
+  }
+  grid_bricks(file, ln, g, lev, d);
+}
+
+} // namespace
 
 bool parse_levels(const std::string &file, const std::string &text, std::vector<levelrec> &levels,
                   diagclass &d) {
@@ -125,14 +145,14 @@ bool parse_levels(const std::string &file, const std::string &text, std::vector<
 // ball starts. Only unbreakable bricks stand in the way: every other brick breaks in the end. The
 // ball is 5 x 5 pixels, so a gap must be 5 pixels wide to let it through.
 std::vector<int> enclosed_bricks(const levelrec &level) {
-  const int fw = 160, fh = 160, rad = 2;          // the playfield interior, x 29 to 188, y 19 to 178
+  const int fw = playfield_width, fh = playfield_height, rad = 2; // the playfield interior
   std::vector<int> solid((fw + 1) * (fh + 1), 0); // prefix sums of unbreakable pixels
   std::vector<unsigned char> wall(fw * fh, 0);
   for (const brickrec &b : level.bricks) {
     if (b.t != 6) continue;
-    for (int y = 0; y < 6; y++)
-      for (int x = 0; x < 16; x++) {
-        int px = 8 * b.c + x, py = 3 * b.r + y;
+    for (int y = 0; y < brickheight; y++)
+      for (int x = 0; x < brickwidth; x++) {
+        int px = gridstep_x * b.c + x, py = gridstep_y * b.r + y;
         if (px < fw && py < fh) wall[py * fw + px] = 1;
       }
   }
@@ -172,17 +192,83 @@ std::vector<int> enclosed_bricks(const levelrec &level) {
     const brickrec &b = level.bricks[n];
     if (b.t == 6) continue;
     bool hit = false;
-    for (int y = 3 * b.r - rad - 1; y <= 3 * b.r + 5 + rad + 1 && !hit; y++)
-      for (int x = 8 * b.c - rad - 1; x <= 8 * b.c + 15 + rad + 1 && !hit; x++)
+    const int bx = gridstep_x * b.c, by = gridstep_y * b.r;
+    for (int y = by - rad - 1; y <= by + brickheight + rad && !hit; y++)
+      for (int x = bx - rad - 1; x <= bx + brickwidth + rad && !hit; x++)
         hit = x >= 0 && y >= 0 && x < fw && y < fh && reached[y * fw + x];
     if (!hit) out.push_back(static_cast<int>(n));
   }
   return out;
 }
 
-static std::string where(const brickrec &b) {
+namespace {
+
+std::string where(const brickrec &b) {
   return "column " + std::to_string(b.c) + ", row " + std::to_string(b.r);
 }
+
+// Brick i of a level: its type, its place and its overlap with a brick before it. False when it breaks
+// a rule.
+bool lint_brick(const levelrec &lev, size_t i, diagclass &d) {
+  const brickrec &b = lev.bricks[i];
+  bool fine = true;
+  if (b.t > maxbricktype) {
+    error(d, b.file, b.line, "brick type " + std::to_string(b.t) + " above 9");
+    fine = false;
+  }
+  if (b.c > lastgridcolumn || b.r > lastgridrow) {
+    error(d, b.file, b.line, "brick outside the playfield at " + where(b) + " (columns 0 to 18, rows 0 to 51)");
+    fine = false;
+  } else if (b.r > lastbrickrow) {
+    error(d, b.file, b.line,
+          "brick too low at " + where(b) + ": keep bricks in rows 0 to 37 so the pad has room to play");
+    fine = false;
+  }
+  for (size_t k = 0; k < i; k++) {
+    const brickrec &o = lev.bricks[k];
+    if (std::abs(o.c - b.c) < 2 && std::abs(o.r - b.r) < 2) {
+      error(d, b.file, b.line,
+            "overlapping bricks: the brick at " + where(b) + " overlaps the one at " + where(o) + " (line " +
+                std::to_string(o.line) + ")");
+      return false;
+    }
+  }
+  return fine;
+}
+
+// The first three bricks of a level that no ball can reach, each an error.
+void lint_reach(const levelrec &lev, const std::string &name, diagclass &d) {
+  std::vector<int> shut = enclosed_bricks(lev);
+  for (size_t k = 0; k < shut.size() && k < 3; k++) {
+    const brickrec &b = lev.bricks[shut[k]];
+    std::string more = k == 2 && shut.size() > 3 ? " (and " + std::to_string(shut.size() - 3) + " more)" : "";
+    error(d, b.file, b.line,
+          name + " cannot be finished: the brick at " + where(b) +
+              " is closed in by unbreakable bricks, no ball can reach it" + more);
+  }
+}
+
+// Level n (from 0): its capsule chance, its bricks one by one, something to break, every brick in reach.
+void lint_level(const levelrec &lev, size_t n, diagclass &d) {
+  std::string name = "level " + std::to_string(n + 1);
+  if (lev.chance == -1 && lev.chance_line == 0)
+    error(d, lev.file, lev.line, name + " has no \"chance\" line (the capsule chance, 1 to 255)");
+  else if (lev.chance < 1 || lev.chance > 255)
+    error(d, lev.file, lev.chance_line, "capsule chance outside 1 to 255");
+  if (lev.bricks.size() > maxbricks)
+    error(d, lev.file, lev.line, name + " has " + std::to_string(lev.bricks.size()) + " bricks, more than 200");
+  bool fine = true;
+  int breakables = 0;
+  for (size_t i = 0; i < lev.bricks.size(); i++) {
+    fine = lint_brick(lev, i, d) && fine;
+    if (lev.bricks[i].t != 6) breakables++;
+  }
+  if (breakables == 0)
+    error(d, lev.file, lev.line, name + " has nothing to break: it would end as soon as it starts");
+  if (fine) lint_reach(lev, name, d);
+}
+
+} // namespace
 
 bool lint_levels(const std::vector<levelrec> &levels, const std::string &file, diagclass &d) {
   size_t errors_before = d.errors.size();
@@ -190,58 +276,7 @@ bool lint_levels(const std::vector<levelrec> &levels, const std::string &file, d
   if (levels.size() > maxlevels)
     error(d, levels[maxlevels].file, levels[maxlevels].line,
           "more than 127 levels (" + std::to_string(levels.size()) + "): the level count is a signed byte");
-  for (size_t n = 0; n < levels.size(); n++) {
-    const levelrec &lev = levels[n];
-    std::string name = "level " + std::to_string(n + 1);
-    if (lev.chance == -1 && lev.chance_line == 0)
-      error(d, lev.file, lev.line, name + " has no \"chance\" line (the capsule chance, 1 to 255)");
-    else if (lev.chance < 1 || lev.chance > 255)
-      error(d, lev.file, lev.chance_line, "capsule chance outside 1 to 255");
-    if (lev.bricks.size() > maxbricks)
-      error(d, lev.file, lev.line,
-            name + " has " + std::to_string(lev.bricks.size()) + " bricks, more than 200");
-    bool fine = true;
-    int breakables = 0;
-    for (size_t i = 0; i < lev.bricks.size(); i++) {
-      const brickrec &b = lev.bricks[i];
-      if (b.t > 9) {
-        error(d, b.file, b.line, "brick type " + std::to_string(b.t) + " above 9");
-        fine = false;
-      }
-      if (b.c > 18 || b.r > lastfieldrow) {
-        error(d, b.file, b.line,
-              "brick outside the playfield at " + where(b) + " (columns 0 to 18, rows 0 to 51)");
-        fine = false;
-      } else if (b.r > lastbrickrow) {
-        error(d, b.file, b.line,
-              "brick too low at " + where(b) + ": keep bricks in rows 0 to 37 so the pad has room to play");
-        fine = false;
-      }
-      if (b.t != 6) breakables++;
-      for (size_t k = 0; k < i; k++) {
-        const brickrec &o = lev.bricks[k];
-        if (std::abs(o.c - b.c) < 2 && std::abs(o.r - b.r) < 2) {
-          error(d, b.file, b.line,
-                "overlapping bricks: the brick at " + where(b) + " overlaps the one at " + where(o) +
-                    " (line " + std::to_string(o.line) + ")");
-          fine = false;
-          break;
-        }
-      }
-    }
-    if (breakables == 0)
-      error(d, lev.file, lev.line, name + " has nothing to break: it would end as soon as it starts");
-    if (!fine) continue;
-    std::vector<int> shut = enclosed_bricks(lev);
-    for (size_t k = 0; k < shut.size() && k < 3; k++) {
-      const brickrec &b = lev.bricks[shut[k]];
-      std::string more =
-          k == 2 && shut.size() > 3 ? " (and " + std::to_string(shut.size() - 3) + " more)" : "";
-      error(d, b.file, b.line,
-            name + " cannot be finished: the brick at " + where(b) +
-                " is closed in by unbreakable bricks, no ball can reach it" + more);
-    }
-  }
+  for (size_t n = 0; n < levels.size(); n++) lint_level(levels[n], n, d);
   return d.errors.size() == errors_before;
 }
 
@@ -262,30 +297,21 @@ std::vector<unsigned char> encode_levels(const std::vector<levelrec> &levels) {
 
 bool decode_levels(const std::vector<unsigned char> &bytes, std::vector<levelrec> &levels, std::string &why) {
   levels.clear();
-  if (bytes.empty()) {
-    why = "the file is empty: it has no level count";
-    return false;
-  }
-  size_t p = 1;
-  for (int n = 0; n < bytes[0]; n++) {
-    if (p + 2 > bytes.size()) {
-      why = "cut short in level " + std::to_string(n + 1) + " of " + std::to_string(bytes[0]);
-      return false;
-    }
+  levelreader in = {bytes.data(), bytes.size(), 0};
+  int count = 0;
+  if (!read_level_count(in, count, why)) return false;
+  levelrecord lv;
+  for (int n = 0; n < count; n++) {
+    if (!read_level(in, n, lv, why)) return false;
     levelrec lev;
-    int count = bytes[p];
-    lev.chance = bytes[p + 1];
-    p += 2;
-    if (p + 3 * count > bytes.size()) {
-      why = "cut short in the bricks of level " + std::to_string(n + 1);
-      return false;
-    }
-    for (int m = 0; m < count; m++, p += 3)
-      lev.bricks.push_back({bytes[p], bytes[p + 1], bytes[p + 2], "", 0});
+    lev.chance = lv.chance;
+    for (int m = 0; m < lv.numbricks; m++)
+      lev.bricks.push_back({lv.bricks[m].column, lv.bricks[m].row, lv.bricks[m].type, "", 0});
     levels.push_back(lev);
   }
-  if (p != bytes.size()) {
-    why = std::to_string(bytes.size() - p) + " bytes follow the last level";
+  // The game never reads them, but a source could not bring them back.
+  if (in.at != bytes.size()) {
+    why = std::to_string(bytes.size() - in.at) + " bytes follow the last level";
     return false;
   }
   return true;
@@ -297,7 +323,7 @@ bool decode_levels(const std::vector<unsigned char> &bytes, std::vector<levelrec
 static bool grid_order(const levelrec &lev) {
   for (size_t i = 0; i < lev.bricks.size(); i++) {
     const brickrec &b = lev.bricks[i];
-    if (b.c > 18 || b.t > 9) return false;
+    if (b.c > lastgridcolumn || b.t > maxbricktype) return false;
     if (i > 0) {
       const brickrec &a = lev.bricks[i - 1];
       if (b.r < a.r || (b.r == a.r && b.c < a.c + 2)) return false;

@@ -7,13 +7,8 @@
 
 #include "tools/text.h"
 
-// The playfield in the level file's half steps: a brick at column c, row r stands at
-// (29 + 8c, 19 + 3r) and covers two columns and two rows.
-constexpr int gridcolumns = 20;  // half-step columns across the playfield; bricks start at 0 to 18
-constexpr int lastfieldrow = 51; // the lowest row whose brick still ends inside the playfield
-constexpr int lastbrickrow = 37; // the lowest row we allow: below it the pad needs the room
-constexpr int maxbricks = 200;
-constexpr int maxlevels = 127;
+// The lowest row of the level grid (game/geometry.h) we allow: below it the pad needs the room.
+constexpr int lastbrickrow = 37;
 
 struct brickrec {
   int c = 0, r = 0, t = 0;
@@ -40,7 +35,8 @@ bool lint_levels(const std::vector<levelrec> &levels, const std::string &file, d
 std::vector<int> enclosed_bricks(const levelrec &level);
 
 std::vector<unsigned char> encode_levels(const std::vector<levelrec> &levels);
-// Reads LEVELS.DAT bytes; false with `why` when the file is cut short or holds more than it says.
+// Reads LEVELS.DAT bytes with the game's reader, and so its limits; false with `why` for what the game
+// would refuse, and for bytes after the last level.
 bool decode_levels(const std::vector<unsigned char> &bytes, std::vector<levelrec> &levels, std::string &why);
 // The canonical source of the levels.
 std::string write_levels(const std::vector<levelrec> &levels);

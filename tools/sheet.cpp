@@ -1,16 +1,23 @@
 // Contact sheets: a palette canvas, a tiny label font of our own, and the three page layouts.
-#include "pc/disk.h"
 #include "tools/sheet.h"
 
 #include <algorithm>
 #include <filesystem>
 
+#include "game/ball.h"
+#include "game/datafiles.h"
+#include "game/geometry.h"
+#include "game/level.h"
+#include "game/pad.h"
+#include "game/state.h"
 #include "gfx/font.h"
+#include "gfx/picture.h"
+#include "gfx/screen.h"
+#include "host/png.h"
+#include "pc/disk.h"
 #include "pc/palette.h"
 #include "pc/pc.h"
-#include "host/png.h"
 #include "tools/compile.h"
-#include "tools/levelsource.h"
 #include "tools/slots.h"
 
 namespace fs = std::filesystem;
@@ -27,6 +34,8 @@ namespace {
 
 // Sheet colours (default palette): the page, the checks under transparent pixels, labels.
 constexpr unsigned char page = 19, check1 = 22, check2 = 24, ink = 15, dim = 26, missing = 13;
+// The margin of the pictures and fonts pages.
+constexpr int pagegap = 10;
 
 struct canvasclass {
   int w = 0, h = 0;
@@ -114,12 +123,34 @@ bool load(const std::string &datadir, const std::string &name, std::vector<unsig
 
 } // namespace
 
-bool sheet_pictures(const std::string &datadir, const std::string &out, diagclass &d) {
-  // The names the game reads in table order, then any other picture in the folder.
-  std::vector<std::string> names;
-  for (int i = 0; i < numslots; i++)
-    if (slots[i].kind == slotkind::picfile) names.push_back(slots[i].name);
-  std::vector<std::string> extra;
+namespace {
+
+// One picture of the pictures sheet: its size there, and whether it is a tile (shown two by two).
+struct sheetitem {
+  std::string name;
+  std::vector<unsigned char> pic; // empty: missing
+  int w, h, scale;
+  bool tile;
+};
+
+sheetitem picture_item(const std::string &datadir, const std::string &name) {
+  sheetitem it{name, {}, 60, 20, 1, lower(name).rfind("backg", 0) == 0 || lower(name) == "underhlp.pic"};
+  if (load(datadir, name, it.pic)) {
+    int w = it.pic[0], h = it.pic[1];
+    it.scale = it.tile ? 2 : std::max(1, std::min(6, 120 / std::max(w, h)));
+    int reps = it.tile ? 2 : 1; // tiles twice each way, to show their seams
+    it.w = w * it.scale * reps;
+    it.h = h * it.scale * reps;
+  }
+  it.w = std::max(it.w, 4 * static_cast<int>(name.size()) + 20);
+  return it;
+}
+
+// The names the game reads in the table's order, then any other picture in the folder.
+std::vector<std::string> picture_names(const std::string &datadir) {
+  std::vector<std::string> names, extra;
+  for (const slotclass &s : datafiles)
+    if (s.kind == slotkind::picfile) names.push_back(s.name);
   std::error_code ec;
   for (const auto &e : fs::directory_iterator(datadir, ec)) {
     std::string n = e.path().filename().string();
@@ -127,30 +158,14 @@ bool sheet_pictures(const std::string &datadir, const std::string &out, diagclas
   }
   std::sort(extra.begin(), extra.end());
   names.insert(names.end(), extra.begin(), extra.end());
+  return names;
+}
 
-  struct item {
-    std::string name;
-    std::vector<unsigned char> pic;
-    int w, h, scale;
-    bool tile;
-  };
-  std::vector<item> items;
-  for (const std::string &n : names) {
-    item it{n, {}, 60, 20, 1, lower(n).rfind("backg", 0) == 0 || lower(n) == "underhlp.pic"};
-    if (load(datadir, n, it.pic)) {
-      int w = it.pic[0], h = it.pic[1];
-      it.scale = it.tile ? 2 : std::max(1, std::min(6, 120 / std::max(w, h)));
-      int reps = it.tile ? 2 : 1; // tiles twice each way, to show their seams
-      it.w = w * it.scale * reps;
-      it.h = h * it.scale * reps;
-    }
-    it.w = std::max(it.w, 4 * static_cast<int>(n.size()) + 20);
-    items.push_back(it);
-  }
-  const int width = 1200, gap = 10;
-  // Lay out in rows, then draw.
+// Lays the items out in rows `width` wide from row `top`: where each stands, and the page's height.
+std::vector<std::pair<int, int>> flow(const std::vector<sheetitem> &items, int width, int gap, int top,
+                                      int &height) {
   std::vector<std::pair<int, int>> at(items.size());
-  int x = gap, y = gap + 14, rowh = 0;
+  int x = gap, y = top, rowh = 0;
   for (size_t i = 0; i < items.size(); i++) {
     if (x + items[i].w + gap > width) {
       x = gap;
@@ -161,127 +176,199 @@ bool sheet_pictures(const std::string &datadir, const std::string &out, diagclas
     x += items[i].w + gap;
     rowh = std::max(rowh, items[i].h);
   }
+  height = y + rowh + 24;
+  return at;
+}
+
+// The item enlarged (a tile two by two), or a mark where it is missing, with its name and size below.
+void draw_item(canvasclass &c, const sheetitem &it, int ix, int iy) {
+  if (it.pic.empty()) {
+    fill(c, ix, iy, 60, 20, missing);
+    label(c, ix + 4, iy + 8, "MISSING", ink);
+  } else {
+    int w = it.pic[0] * it.scale, h = it.pic[1] * it.scale;
+    for (int ty = 0; ty < (it.tile ? 2 : 1); ty++)
+      for (int tx = 0; tx < (it.tile ? 2 : 1); tx++) blit(c, it.pic, ix + tx * w, iy + ty * h, it.scale, it.tile);
+  }
+  std::string note =
+      it.pic.empty() ? it.name : it.name + " " + std::to_string(it.pic[0]) + "x" + std::to_string(it.pic[1]);
+  label(c, ix, iy + it.h + 4, note, it.pic.empty() ? missing : ink);
+}
+
+} // namespace
+
+bool sheet_pictures(const std::string &datadir, const std::string &out, diagclass &d) {
+  std::vector<sheetitem> items;
+  for (const std::string &n : picture_names(datadir)) items.push_back(picture_item(datadir, n));
+  const int width = 1200;
   canvasclass c;
   c.w = width;
-  c.h = y + rowh + 24;
+  std::vector<std::pair<int, int>> at = flow(items, width, pagegap, pagegap + 14, c.h);
   c.px.assign(c.w * c.h, page);
-  label(c, gap, gap, "TIPTOO! PICTURES  (TRANSPARENT PIXELS CHECKED, TILES SHOWN 2 x 2)", ink, 2);
-  for (size_t i = 0; i < items.size(); i++) {
-    const item &it = items[i];
-    auto [ix, iy] = at[i];
-    if (it.pic.empty()) {
-      fill(c, ix, iy, 60, 20, missing);
-      label(c, ix + 4, iy + 8, "MISSING", ink);
-    } else {
-      int w = it.pic[0] * it.scale, h = it.pic[1] * it.scale;
-      for (int ty = 0; ty < (it.tile ? 2 : 1); ty++)
-        for (int tx = 0; tx < (it.tile ? 2 : 1); tx++)
-          blit(c, it.pic, ix + tx * w, iy + ty * h, it.scale, it.tile);
-    }
-    std::string note = it.pic.empty()
-                           ? it.name
-                           : it.name + " " + std::to_string(it.pic[0]) + "x" + std::to_string(it.pic[1]);
-    label(c, ix, iy + it.h + 4, note, it.pic.empty() ? missing : ink);
-  }
+  label(c, pagegap, pagegap, "TIPTOO! PICTURES  (TRANSPARENT PIXELS CHECKED, TILES SHOWN 2 x 2)", ink, 2);
+  for (size_t i = 0; i < items.size(); i++) draw_item(c, items[i], at[i].first, at[i].second);
   return save(c, out, d);
 }
 
+namespace {
+
+const int fontpage = 1000, big = 3;
+const std::string sample[] = {"Tiptoo!  Score: 123450  Level 7", "The quick brown fox jumps over the lazy dog.",
+                              "Credits \003 Press any key to continue (Y/N)?"};
+
+// Text in the current font at its own size, one dot a pixel.
+void fonttext(canvasclass &c, int x, int y, const std::string &s, unsigned char colour) {
+  const int fw = xfontsize, fh = yfontsize;
+  for (unsigned char ch : s) {
+    const unsigned char *g = font[ch];
+    for (int j = 0; j < fh; j++)
+      for (int i = 0; i < fw; i++)
+        if (g[2 + j * fw + i]) dot(c, x + i, y + j, colour);
+    x += fw;
+  }
+}
+
+// The set at 1x, white on black, with the sample lines in yellow, then white and yellow on the grey
+// panel, as the game shows them; returns the row below.
+int font_lines(canvasclass &c, int y, const std::string &set) {
+  const int fw = xfontsize, fh = yfontsize;
+  int perline = std::min<int>(48, (fontpage - 2 * pagegap) / fw - 1);
+  int lines = static_cast<int>((set.size() + perline - 1) / perline) + 3;
+  fill(c, pagegap, y, fontpage - 2 * pagegap, lines * (fh + 2) + 4, 0);
+  int ty = y + 2;
+  for (size_t k = 0; k < set.size(); k += perline, ty += fh + 2) fonttext(c, pagegap + 2, ty, set.substr(k, perline), 15);
+  for (const std::string &s : sample) {
+    fonttext(c, pagegap + 2, ty, s.substr(0, perline + 10), 14);
+    ty += fh + 2;
+  }
+  y += lines * (fh + 2) + 10;
+  fill(c, pagegap, y, fontpage - 2 * pagegap, 2 * (fh + 2) + 4, 20);
+  fonttext(c, pagegap + 2, y + 2, sample[0], 15);
+  fonttext(c, pagegap + 2, y + fh + 4, sample[1].substr(0, perline + 10), 14);
+  return y + 2 * (fh + 2) + 10;
+}
+
+// Every character of the set enlarged, one framed cell each with its code; returns the row below.
+int font_cells(canvasclass &c, int y, const std::string &set) {
+  const int fw = xfontsize, fh = yfontsize;
+  int cw = fw * big + 4, ch = fh * big + 12;
+  int percell = (fontpage - 2 * pagegap) / cw;
+  for (size_t k = 0; k < set.size(); k++) {
+    int cx = pagegap + static_cast<int>(k % percell) * cw, cy = y + static_cast<int>(k / percell) * ch;
+    unsigned char code = static_cast<unsigned char>(set[k]);
+    fill(c, cx, cy, fw * big + 2, fh * big + 2, dim);
+    fill(c, cx + 1, cy + 1, fw * big, fh * big, 0);
+    const unsigned char *g = font[code];
+    for (int j = 0; j < fh; j++)
+      for (int i = 0; i < fw; i++)
+        if (g[2 + j * fw + i]) fill(c, cx + 1 + i * big, cy + 1 + j * big, big, big, 15);
+    label(c, cx, cy + fh * big + 4, std::to_string(code), dim);
+  }
+  return y + static_cast<int>((set.size() + percell - 1) / percell) * ch + 14;
+}
+
+// One font's part of the sheet from row y, or a line saying it is missing; returns the row below.
+int font_part(canvasclass &c, int y, const std::string &datadir, const char *name) {
+  std::string path = find_nocase(datadir, name);
+  if (!path.empty()) pc_setdir(disk_folder_of(path));
+  if (path.empty() || !load_font(base_name(path).c_str()) || !font) {
+    label(c, pagegap, y, std::string(name) + "  MISSING", missing, 2);
+    return y + 24;
+  }
+  label(c, pagegap, y, std::string(name) + "  " + std::to_string(xfontsize) + " x " + std::to_string(yfontsize), ink,
+        2);
+  std::string set;
+  set += '\003';
+  for (int ch = 32; ch < 127; ch++) set += static_cast<char>(ch);
+  y = font_cells(c, font_lines(c, y + 16, set), set);
+  unload_font();
+  return y;
+}
+
+} // namespace
+
 bool sheet_fonts(const std::string &datadir, const std::string &out, diagclass &d) {
-  const char *names[] = {"11X12.BLF", "6X6.BLF", "SCRIB.BLF"};
-  const int width = 1000, big = 3, gap = 10;
-  const std::string sample[] = {"Tiptoo!  Score: 123450  Level 7",
-                                "The quick brown fox jumps over the lazy dog.",
-                                "Credits \003 Press any key to continue (Y/N)?"};
   canvasclass c;
-  c.w = width;
+  c.w = fontpage;
   c.h = 3000;
   c.px.assign(c.w * c.h, page);
-  int y = gap;
-  label(c, gap, y, "TIPTOO! FONTS  (CHARACTERS 32 TO 126 AND 3 AT 1X, THEN ENLARGED 3 TIMES)", ink, 2);
+  int y = pagegap;
+  label(c, pagegap, y, "TIPTOO! FONTS  (CHARACTERS 32 TO 126 AND 3 AT 1X, THEN ENLARGED 3 TIMES)", ink, 2);
   y += 20;
-  for (const char *name : names) {
-    std::string path = find_nocase(datadir, name);
-    if (!path.empty()) pc_setdir(disk_folder_of(path));
-    if (path.empty() || !load_font(base_name(path).c_str()) || !font) {
-      label(c, gap, y, std::string(name) + "  MISSING", missing, 2);
-      y += 24;
-      continue;
-    }
-    int fw = xfontsize, fh = yfontsize;
-    label(c, gap, y, std::string(name) + "  " + std::to_string(fw) + " x " + std::to_string(fh), ink, 2);
-    y += 16;
-    auto text = [&](int x, int ty, const std::string &s, unsigned char colour) {
-      for (unsigned char ch : s) {
-        const unsigned char *g = font[ch];
-        for (int j = 0; j < fh; j++)
-          for (int i = 0; i < fw; i++)
-            if (g[2 + j * fw + i]) dot(c, x + i, ty + j, colour);
-        x += fw;
-      }
-    };
-    // At 1x, white on black and yellow on the grey panel, as the game shows them.
-    std::string set;
-    set += '\003';
-    for (int ch = 32; ch < 127; ch++) set += static_cast<char>(ch);
-    int perline = std::min<int>(48, (width - 2 * gap) / fw - 1);
-    int lines = static_cast<int>((set.size() + perline - 1) / perline) + 3;
-    fill(c, gap, y, width - 2 * gap, lines * (fh + 2) + 4, 0);
-    int ty = y + 2;
-    for (size_t k = 0; k < set.size(); k += perline, ty += fh + 2)
-      text(gap + 2, ty, set.substr(k, perline), 15);
-    for (const std::string &s : sample) {
-      text(gap + 2, ty, s.substr(0, perline + 10), 14);
-      ty += fh + 2;
-    }
-    y += lines * (fh + 2) + 10;
-    fill(c, gap, y, width - 2 * gap, 2 * (fh + 2) + 4, 20);
-    text(gap + 2, y + 2, sample[0], 15);
-    text(gap + 2, y + fh + 4, sample[1].substr(0, perline + 10), 14);
-    y += 2 * (fh + 2) + 10;
-    // Enlarged, one framed cell per character with its code.
-    int cw = fw * big + 4, ch = fh * big + 12;
-    int percell = (width - 2 * gap) / cw;
-    for (size_t k = 0; k < set.size(); k++) {
-      int cx = gap + static_cast<int>(k % percell) * cw, cy = y + static_cast<int>(k / percell) * ch;
-      unsigned char code = static_cast<unsigned char>(set[k]);
-      fill(c, cx, cy, fw * big + 2, fh * big + 2, dim);
-      fill(c, cx + 1, cy + 1, fw * big, fh * big, 0);
-      const unsigned char *g = font[code];
-      for (int j = 0; j < fh; j++)
-        for (int i = 0; i < fw; i++)
-          if (g[2 + j * fw + i]) fill(c, cx + 1 + i * big, cy + 1 + j * big, big, big, 15);
-      label(c, cx, cy + fh * big + 4, std::to_string(code), dim);
-    }
-    y += static_cast<int>((set.size() + percell - 1) / percell) * ch + 14;
-    unload_font();
-  }
-  c.h = y + gap;
+  for (const slotclass &s : datafiles)
+    if (s.kind == slotkind::fontfile) y = font_part(c, y, datadir, s.name);
+  c.h = y + pagegap;
   c.px.resize(c.w * c.h);
   return save(c, out, d);
 }
 
-// The playfield as the game draws it at the start of a level: the tile from the screen's origin, the
-// fifteen grey rings, the bricks, and the pad with the waiting ball.
+namespace {
+
+// What a level's label counts.
+struct levelcount {
+  int solid, tough;
+};
+
+// Level levelnum (from 0) on the PC's screen as the game draws it when the level starts, by the game's
+// own routines: the tile (checks where it is missing), the frame's rings, the bricks (a marked box for
+// a missing picture), the pad with the waiting ball. False when it has no tile.
+bool draw_level(int levelnum, levelcount &count) {
+  cls();
+  for (int y = playfield_top; y <= playfield_bottom; y++)
+    for (int x = playfield_left; x <= playfield_right; x++)
+      vmem[y * screen_width + x] = ((x / 8 + y / 8) & 1) ? 17 : 18;
+  backg[0] = backg[1] = 0; // a tile that cannot be read leaves the checks
+  draw_playfield(levelnum);
+  const bool havebg = backg[0] != 0 && backg[1] != 0;
+  load_level(levelnum);
+  draw_bricks();
+  count = {0, 0};
+  for (int i = 0; i < numbricks; i++) {
+    const brickclass &b = brick[i];
+    if (b.type == 6) count.solid++;
+    if (b.type >= 8) count.tough++;
+    if (picwidth_unsigned(brickpic[b.type]) == 0) {
+      box(b.x, b.y, b.x + brickwidth - 1, b.y + brickheight - 1, ink, mode_transparent);
+      box(b.x + 1, b.y + 1, b.x + brickwidth - 2, b.y + brickheight - 2, missing, mode_copy);
+    }
+  }
+  if (picwidth_unsigned(pad[0]) != 0) {
+    centre_pad();
+    ball[0] = {};
+    numballs = 1;
+    place_waiting_balls();
+    draw_balls();
+  }
+  return havebg;
+}
+
+// The level count of the folder's LEVELS.DAT, read and checked as the game does; false with an error.
+bool level_count(const std::string &datadir, int &count, diagclass &d) {
+  pc_setdir(datadir);
+  std::FILE *f = pc_fopen("LEVELS.DAT", "rb");
+  std::string why;
+  int8_t n = 0;
+  bool ok = f != nullptr && check_levels(f, why, n);
+  if (f) std::fclose(f);
+  if (!ok) error(d, datadir, 0, "no readable LEVELS.DAT" + (why.empty() ? "" : ": " + why));
+  count = n;
+  return ok;
+}
+
+} // namespace
+
 bool sheet_levels(const std::string &datadir, const std::string &out, int scale, int columns, int first,
                   int last, diagclass &d) {
-  std::string path = find_nocase(datadir, "LEVELS.DAT");
-  std::string text, why;
-  std::vector<levelrec> levels;
-  if (path.empty() || !read_file(path, text, why) ||
-      !decode_levels(std::vector<unsigned char>(text.begin(), text.end()), levels, why)) {
-    error(d, datadir, 0, "no readable LEVELS.DAT" + (why.empty() ? "" : ": " + why));
-    return false;
-  }
+  int numlevel = 0;
+  if (!level_count(datadir, numlevel, d)) return false;
   if (first < 1) first = 1;
-  if (last < 1 || last > static_cast<int>(levels.size())) last = static_cast<int>(levels.size());
-  const char *brickfile[10] = {"brick1.pic", "brick3.pic", "brick4.pic", "brick5.pic", "brick6.pic",
-                               "brick7.pic", "brick8.pic", "brick2.pic", "brick2.pic", "brick2.pic"};
-  std::vector<unsigned char> bricks[10], pad, ball;
-  for (int t = 0; t < 10; t++) load(datadir, brickfile[t], bricks[t]);
-  load(datadir, "pad1.pic", pad);
-  load(datadir, "ball1.pic", ball);
+  if (last < 1 || last > numlevel) last = numlevel;
+  alloc_picture_blocks();
+  load_pictures(); // a picture that cannot be read is drawn as nothing, or marked
+  numlevels = static_cast<int8_t>(numlevel);
+  pady = pad_top();
 
-  const int fx = 14, fy = 4, fw = 190, fh = 190; // the frame's outer ring on the screen
+  const int fw = frame_right - frame_left + 1, fh = frame_bottom - frame_top + 1;
   const int tw = fw * scale, th = fh * scale + 22, gap = 12;
   int count = std::max(1, last - first + 1);
   columns = std::min(columns, count);
@@ -291,64 +378,26 @@ bool sheet_levels(const std::string &datadir, const std::string &out, int scale,
   c.h = rows * (th + gap) + gap + 20;
   c.px.assign(c.w * c.h, page);
   label(c, gap, gap, "TIPTOO! LEVELS " + std::to_string(first) + " TO " + std::to_string(last), ink, 2);
-
-  std::vector<unsigned char> screen(320 * 200);
   for (int n = first; n <= last; n++) {
-    const levelrec &lev = levels[n - 1];
-    std::string bgname = "BACKG" + std::to_string((n - 1) % 15 + 1) + ".PIC";
-    std::vector<unsigned char> bg;
-    bool havebg = load(datadir, bgname, bg) && bg[0] && bg[1];
-    std::fill(screen.begin(), screen.end(), 0);
-    for (int y = 19; y <= 179; y++)
-      for (int x = 29; x <= 189; x++)
-        screen[y * 320 + x] =
-            havebg ? bg[2 + (y % bg[1]) * bg[0] + x % bg[0]] : (((x / 8 + y / 8) & 1) ? 17 : 18);
-    for (int i = 0; i < 15; i++) {
-      int x1 = 28 - i, y1 = 18 - i, x2 = 189 + i, y2 = 179 + i;
-      for (int x = x1; x <= x2; x++)
-        screen[y1 * 320 + x] = screen[y2 * 320 + x] = static_cast<unsigned char>(30 - i);
-      for (int y = y1; y <= y2; y++)
-        screen[y * 320 + x1] = screen[y * 320 + x2] = static_cast<unsigned char>(30 - i);
-    }
-    auto put = [&](const std::vector<unsigned char> &pic, int x, int y) {
-      for (int j = 0; j < pic[1]; j++)
-        for (int i = 0; i < pic[0]; i++) {
-          unsigned char p = pic[2 + j * pic[0] + i];
-          int sx = x + i, sy = y + j;
-          if (p && sx >= 0 && sx < 320 && sy >= 0 && sy < 200) screen[sy * 320 + sx] = p;
-        }
-    };
-    int tough = 0, solid = 0;
-    for (const brickrec &b : lev.bricks) {
-      int x = 29 + 8 * b.c, y = 19 + 3 * b.r;
-      if (b.t >= 8) tough++;
-      if (b.t == 6) solid++;
-      if (b.t < 10 && !bricks[b.t].empty())
-        put(bricks[b.t], x, y);
-      else
-        for (int j = 0; j < 6; j++)
-          for (int i = 0; i < 16; i++)
-            if (x + i < 320 && y + j < 200)
-              screen[(y + j) * 320 + x + i] = (i == 0 || j == 0 || i == 15 || j == 5) ? 15 : missing;
-    }
-    if (!pad.empty()) {
-      int padx = 29 + (160 - pad[0]) / 2, pady = 179 - pad[1];
-      put(pad, padx, pady);
-      if (!ball.empty()) put(ball, padx + pad[0] / 2 - 1 - 2, pady - ball[1] / 2 - 2 - 2);
-    }
+    levelcount lc;
+    const bool havebg = draw_level(n - 1, lc);
+    char bgname[12];
+    background_name(n - 1, bgname);
     int k = n - first;
     int ox = gap + (k % columns) * (tw + gap), oy = gap + 20 + (k / columns) * (th + gap);
     label(c, ox, oy,
           "LEVEL " + std::to_string(n) + "  " + bgname + (havebg ? "" : " MISSING") + "  1/" +
-              std::to_string(lev.chance),
+              std::to_string(pill_probabillity),
           ink);
     label(c, ox, oy + 8,
-          std::to_string(lev.bricks.size()) + " BRICKS, " + std::to_string(solid) + " UNBREAKABLE, " +
-              std::to_string(tough) + " TOUGH",
+          std::to_string(numbricks) + " BRICKS, " + std::to_string(lc.solid) + " UNBREAKABLE, " +
+              std::to_string(lc.tough) + " TOUGH",
           dim);
     for (int y = 0; y < fh; y++)
       for (int x = 0; x < fw; x++)
-        fill(c, ox + x * scale, oy + 18 + y * scale, scale, scale, screen[(fy + y) * 320 + fx + x]);
+        fill(c, ox + x * scale, oy + 18 + y * scale, scale, scale,
+             vmem[(frame_top + y) * screen_width + frame_left + x]);
   }
+  free_picture_blocks();
   return save(c, out, d);
 }

@@ -28,6 +28,16 @@ std::string many_bricks(int rows) {
 
 const std::string tiny = "legend . 0\nlegend x 4\npixels\n";
 
+// A LEVELS.DAT of `levels` levels of `bricks` red bricks each, all at the top-left corner.
+bytes level_file(int levels, int bricks) {
+  bytes b = {static_cast<unsigned char>(levels)};
+  for (int n = 0; n < levels; n++) {
+    b.insert(b.end(), {static_cast<unsigned char>(bricks), 5});
+    b.insert(b.end(), 3 * static_cast<size_t>(bricks), 0);
+  }
+  return b;
+}
+
 TEST(asset_errors, each_kind_is_reported_with_its_line) {
   const broken cases[] = {
       // pictures
@@ -246,9 +256,14 @@ TEST(asset_errors, damaged_data_files_are_refused_when_decompiled) {
        {3, 3},
        "a font of 3 x 3 cells is 291 bytes ending in a zero byte; the file has 2"},
       {"decompile-levels", "L.DAT", {}, "the file is empty"},
-      {"decompile-levels", "L.DAT", {2, 0, 5}, "cut short in level 2 of 2"},
-      {"decompile-levels", "L.DAT", {1, 2, 5, 0, 0, 0}, "cut short in the bricks of level 1"},
+      {"decompile-levels", "L.DAT", {2, 0, 5}, "level 1 at byte 3: the file ends before the level's brick count"},
+      {"decompile-levels", "L.DAT", {1, 2, 5, 0, 0, 0}, "level 0 at byte 6: the file ends inside brick 1 of 2"},
       {"decompile-levels", "L.DAT", {1, 0, 5, 9}, "1 bytes follow the last level"},
+      // What the game refuses.
+      {"decompile-levels", "L.DAT", level_file(128, 0), "level count 128 at byte 0 is more than 127"},
+      {"decompile-levels", "L.DAT", level_file(1, 201), "level 0 at byte 1: brick count 201 is more than 200"},
+      {"decompile-levels", "L.DAT", {1, 0, 0}, "level 0 at byte 2: capsule chance 0 (must be 1 to 255)"},
+      {"decompile-levels", "L.DAT", {1, 1, 5, 0, 0, 10}, "level 0 at byte 5: brick 0 has type 10 (must be 0 to 9)"},
   };
   for (const auto &c : cases) {
     scratch s;
@@ -257,6 +272,24 @@ TEST(asset_errors, damaged_data_files_are_refused_when_decompiled) {
     EXPECT_EQ(r.status, 1) << c.what;
     EXPECT_NE(r.output.find(in + ": error: " + c.what), std::string::npos) << c.what << "\n" << r.output;
   }
+}
+
+TEST(asset_errors, every_command_that_reads_the_levels_refuses_what_the_game_refuses) {
+  scratch s;
+  s.write("data/LEVELS.DAT", level_file(1, 201));
+  const std::string data = s.at("data"), fault = "level 0 at byte 1: brick count 201 is more than 200";
+  const std::vector<std::string> commands[] = {
+      {"decompile-levels", data + "/LEVELS.DAT", s.at("levels.txt")},
+      {"check", data},
+      {"sheet", "levels", data, s.at("levels.png")},
+  };
+  for (const auto &c : commands) {
+    ran r = assets(c);
+    EXPECT_EQ(r.status, 1) << c[0];
+    EXPECT_NE(r.output.find(fault), std::string::npos) << c[0] << "\n" << r.output;
+  }
+  EXPECT_FALSE(std::filesystem::exists(s.at("levels.txt")));
+  EXPECT_FALSE(std::filesystem::exists(s.at("levels.png")));
 }
 
 } // namespace
