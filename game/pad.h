@@ -1,5 +1,6 @@
 // The pad: its shape (copies of the pad picture side by side), erasing and drawing it, and following
-// the mouse. Reads and writes padx, padmoved and the screen; the capsules use erase_pad and draw_pad.
+// the mouse. Reads and writes padx, padmoved, the pad's shape and the screen; the capsules use erase_pad
+// and draw_pad.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +12,7 @@ void erase_pad();
 void draw_pad();
 // Draws the pad again when the rectangle (x1, y1) to (x2, y2) meets it: an erase there cut into it.
 void repair_pad(int x1, int y1, int x2, int y2);
-// The pad's top row for a game: the plain pad's bottom row on the playfield's last.
+// The pad's top row for a game, pady: the plain pad's bottom row is the playfield's last.
 int16_t pad_top();
 // The plain pad, as a life starts it: one copy of pad picture 0 centred on the playfield, drawn.
 void centre_pad();

@@ -52,6 +52,18 @@ TEST_F(data_check, a_missing_file_is_named_with_the_folder) {
   }
 }
 
+// The sprite slots name their files apart from the table that the check reads: each must be in it, as
+// must every file the screens load.
+TEST_F(data_check, every_file_the_game_and_its_screens_load_is_checked) {
+  std::vector<std::string> names = pictures;
+  names.insert(names.end(), {"11X12.BLF", "6X6.BLF", "SCRIB.BLF"});
+  for (const std::string &name : names) {
+    reset();
+    std::filesystem::remove(dir.path + "/" + name);
+    EXPECT_EQ(fault(), in(name.c_str(), "missing or unreadable"));
+  }
+}
+
 TEST_F(data_check, a_picture_must_fit_its_slot_and_be_whole) {
   const struct {
     const char *name;
