@@ -16,13 +16,14 @@ namespace fs = std::filesystem;
 namespace {
 
 // Each folder of the program and the folders it may include from. The game's own folders stand on the
-// PC; the backends stand on what they share, which stands on the PC; so do the recordings.
+// PC, the front end also on the game (its table of data files); the backends stand on what they share,
+// which stands on the PC; so do the recordings.
 const std::map<std::string, std::set<std::string>> may_include = {
     {"pc", {}},
     {"gfx", {"pc"}},
     {"input", {"pc"}},
     {"game", {"gfx", "input", "pc"}},
-    {"frontend", {"gfx", "input", "pc"}},
+    {"frontend", {"game", "gfx", "input", "pc"}},
     {"app", {"game", "frontend", "gfx", "input", "pc"}},
     {"host", {"pc"}},
     {"record", {"pc"}},
