@@ -21,7 +21,7 @@ constexpr int frame_right = playfield_right + frame_rings - 1, frame_bottom = pl
 // The status panel right of the frame: the title, the score and its box.
 constexpr int panel_left = 210, panel_top = 29, panel_right = 313, panel_bottom = 100;
 constexpr int panel_middle = (panel_left + panel_right) / 2;
-// The title's panel starts at this row and its text at the next but two.
+// Rows of the title: the top of its panel, and its text three rows lower.
 constexpr int title_top = 38, title_y = 41;
 
 // The spare pads over the frame's bottom rings: pad i at (32 + i (pw + 2), 181 + ph), for a pad
