@@ -57,6 +57,7 @@ static void handle_window_event(const SDL_WindowEvent &w) {
   switch (w.event) {
   case SDL_WINDOWEVENT_CLOSE:
     pc_send({event_close});
+    break;
   case SDL_WINDOWEVENT_FOCUS_GAINED:
     focus_lost = false;
     sdl_mouse_focus(true);
@@ -111,6 +112,7 @@ static void handle_event(const SDL_Event &e) {
   switch (e.type) {
   case SDL_QUIT:
     pc_send({event_close});
+    break;
   case SDL_WINDOWEVENT:
     handle_window_event(e.window);
     break;

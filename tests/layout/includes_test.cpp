@@ -15,15 +15,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Each folder of the program and the folders it may include from. The game's own folders stand on the
-// PC, the front end also on the game (its table of data files); the backends stand on what they share,
-// which stands on the PC; so do the recordings.
+// Each folder of the program and the folders (or single headers) it may include from. The game's own
+// folders stand on the PC, and the front end takes of the game only its table of data files; the
+// backends stand on what they share, which stands on the PC; so do the recordings.
 const std::map<std::string, std::set<std::string>> may_include = {
     {"pc", {}},
     {"gfx", {"pc"}},
     {"input", {"pc"}},
     {"game", {"gfx", "input", "pc"}},
-    {"frontend", {"game", "gfx", "input", "pc"}},
+    {"frontend", {"game/datafiles.h", "gfx", "input", "pc"}},
     {"app", {"game", "frontend", "gfx", "input", "pc"}},
     {"host", {"pc"}},
     {"record", {"pc"}},
@@ -94,7 +94,7 @@ std::vector<std::string> house_faults(const fs::path &root) {
     }
     for (const std::string &inc : s.includes) {
       std::string to = folder_of(inc);
-      if (to != from && !allowed->second.count(to))
+      if (to != from && !allowed->second.count(to) && !allowed->second.count(inc))
         faults.push_back(s.path + " includes " + inc + ", but " + from + "/ does not stand on " + to + "/");
       auto few = only_for.find(inc);
       if (few != only_for.end() &&
@@ -147,6 +147,10 @@ TEST(house, a_wrong_way_a_private_header_a_circle_and_a_stray_folder_are_told) {
   } cases[] = {
       {{{"gfx/text.cpp", "#include \"game/ball.h\"\n"}, {"game/ball.h", ""}},
        "gfx/text.cpp includes game/ball.h, but gfx/ does not stand on game/"},
+      {{{"frontend/menu.cpp", "#include \"game/datafiles.h\"\n#include \"game/ball.h\"\n"},
+        {"game/datafiles.h", ""},
+        {"game/ball.h", ""}},
+       "frontend/menu.cpp includes game/ball.h, but frontend/ does not stand on game/"},
       {{{"entry/main.cpp", "#include \"pc/devices.h\"\n"}, {"pc/devices.h", ""}},
        "entry/main.cpp includes pc/devices.h, which is not for it"},
       {{{"game/ball.h", "#include \"game/pad.h\"\n"},
