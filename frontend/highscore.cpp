@@ -117,13 +117,22 @@ void test_high_scores(uint32_t score) {
   // A table that could not be read is shown with the new score but never saved over: the scores in the
   // file would be lost.
   std::string why;
-  const bool whole = read_high_scores(t, &why);
+  bool whole = read_high_scores(t, &why);
   int rank = score_rank(t, score);
   if (rank < 0) return;
   const char *name = taketext("What is Your Name?", 20);
+  // Another copy of the game may have saved while the name was typed: the table is read again and
+  // written while it is held, so both entries stay.
+  bool held = pc_lockfile("hscr.dat", true);
+  hstable now;
+  if (whole && (whole = read_high_scores(now, &why))) {
+    t = now;
+    rank = score_rank(t, score);
+  }
   // ESC leaves the name empty; the entry is made all the same.
-  insert_score(t, rank, score, name ? name : "");
+  if (rank >= 0) insert_score(t, rank, score, name ? name : "");
   if (!whole || !write_high_scores(t, why))
     std::fprintf(stderr, "tiptoo: the high scores were not saved: %s\n", why.c_str());
+  if (held) pc_lockfile("hscr.dat", false);
   show_high_score_table(t);
 }

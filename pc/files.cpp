@@ -17,6 +17,7 @@
 #include <memory>
 #include <pwd.h>
 #include <strings.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -370,9 +371,30 @@ static bool disk_write(const std::string &bytes, std::string &why) {
   return write_file("hscr.dat", bytes.data(), bytes.size(), why);
 }
 
+// The save folder itself is held: the table is replaced by a rename, so a lock on the file would stay
+// with the old one.
+static bool disk_lock(bool lock) {
+  static int held = -1;
+  if (!lock) {
+    if (held >= 0) close(held);
+    held = -1;
+    return true;
+  }
+  resolve();
+  if (held >= 0 || save_dir.empty() || !disk_make_dirs(save_dir)) return false;
+  held = open(save_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  while (held >= 0 && flock(held, LOCK_EX) != 0)
+    if (errno != EINTR) close(held), held = -1;
+  return held >= 0;
+}
+
 const pc_store &pc_disk_store() {
-  static const pc_store disk = {disk_read, disk_write};
+  static const pc_store disk = {disk_read, disk_write, disk_lock};
   return disk;
+}
+
+bool pc_lockfile(const char *name, bool lock) {
+  return bare(name) && save_file(name) && save_store().lock(lock);
 }
 
 bool pc_writefile(const char *name, const void *data, std::size_t size, std::string &why) {

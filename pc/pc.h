@@ -83,6 +83,10 @@ std::FILE *pc_fopen(const char *name, const char *mode);
 // flushed, renamed over the old one). On failure returns false, leaves the old file as it was and
 // says why in `why`.
 bool pc_writefile(const char *name, const void *data, std::size_t size, std::string &why);
+// DOS service 5Ch, as with SHARE loaded: holds "hscr.dat" for this program from a read to the write
+// that follows it, so that another copy of the game saving meanwhile waits for it; `lock` false lets
+// go. False when the file cannot be held (any other name, or no save folder): the program goes on.
+bool pc_lockfile(const char *name, bool lock);
 // The folder the data files are read from, and the one "hscr.dat" is written to.
 const std::string &pc_datadir();
 const std::string &pc_savedir();

@@ -39,6 +39,8 @@ struct pc_store {
   bool (*read)(std::string &bytes);
   // Replaces it whole or not at all; false with the reason in `why`.
   bool (*write)(const std::string &bytes, std::string &why);
+  // Holds it from a read to the write after it, against another program (false: lets go).
+  bool (*lock)(bool lock);
 };
 
 // The save folder's own file, which a wrapping store reaches through this.

@@ -482,8 +482,13 @@ static bool store_write(const std::string &bytes, std::string &why) {
   return true;
 }
 
+// A replay's table is its own, in memory: nothing to hold.
+static bool store_lock(bool lock) {
+  return replaying || pc_disk_store().lock(lock);
+}
+
 static pc_tap tap = {on_poll, on_seen, on_ticks, on_time, nullptr, nullptr};
-static const pc_store store = {store_read, store_write};
+static const pc_store store = {store_read, store_write, store_lock};
 
 static void install() {
   if (replaying) tap.replay_input = replay_input, tap.replay_ticks = replay_ticks;

@@ -188,3 +188,40 @@ TEST(hscr_faults, killed_while_saving_leaves_one_table_whole) {
   std::printf("killed while saving: the old table %d times, the new one %d, %d temporary files left\n",
               saw_old, saw_new, temps);
 }
+
+namespace {
+
+// Two copies of the game ending a game at once: the slow one is typing its name while the fast one
+// saves, and saves afterwards. The table is read again and written while it is held, so both
+// entries stay, whatever the timing.
+TEST(hscr_faults, two_games_saving_at_once_keep_both_entries) {
+  std::string dir = make_temp_dir();
+  write_text(dir + "/hscr.dat", "Old\r\n5\r\n");
+  // a game lost at once: three lives given up by K, then the name, the table, and no second game
+  auto game = [](const char *name, int typed_at) {
+    int t = typed_at;
+    return "100 key \"p\"\n130 key \"k\"\n150 key \"k\"\n170 key \"k\"\n290 state ready\n" +
+           std::to_string(t) + " key \"" + name + "\"\n" + std::to_string(t + 10) + " key enter\n" +
+           std::to_string(t + 60) + " key space\n" + std::to_string(t + 100) + " key \"n\"\n" +
+           std::to_string(t + 200) + " key \"x\"\n";
+  };
+  write_text(dir + "/slow", game("Slow", 5000000));
+  write_text(dir + "/fast", game("Fast", 400));
+  std::string run = "cd '" + dir + "' && TIPTOO_SAVE_DIR='" + dir +
+                    "' '" TIPTOO_EXE "' --headless --max-ticks 6000000 --script ";
+  pid_t slow = fork();
+  if (slow == 0)
+    execl("/bin/sh", "sh", "-c", (run + "slow").c_str(), static_cast<char *>(nullptr)), _exit(127);
+  // the slow one is in its name box once its state is written (it has read the table long before)
+  for (int i = 0; i < 2000 && !std::filesystem::exists(dir + "/ready"); i++) usleep(10000);
+  ASSERT_TRUE(std::filesystem::exists(dir + "/ready")) << "the slow game never reached its name box";
+  EXPECT_EQ(std::system((run + "fast").c_str()), 0);
+  int status = -1;
+  waitpid(slow, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  std::string table = slurp(dir + "/hscr.dat");
+  for (const char *name : {"Old\r\n", "Slow\r\n", "Fast\r\n"})
+    EXPECT_NE(table.find(name), std::string::npos) << name << table;
+}
+
+} // namespace

@@ -11,10 +11,6 @@
 
 namespace {
 
-void write_text(const std::string &path, const std::string &text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
-
 bool same(const settings &a, const settings &b) {
   return a.fullscreen == b.fullscreen && a.scale == b.scale && a.vsync == b.vsync &&
          a.mouse_speed == b.mouse_speed && a.mouse_speed_y == b.mouse_speed_y && a.mouse_raw == b.mouse_raw &&

@@ -70,7 +70,7 @@ std::string full_score_table() {
   return t;
 }
 
-static void write_text(const std::string &path, const std::string &text) {
+void write_text(const std::string &path, const std::string &text) {
   std::ofstream out(path, std::ios::binary);
   out << text;
 }

@@ -36,8 +36,9 @@ struct png_image {
 // Reads a PNG written by the runner (stored deflate blocks); false with the reason otherwise.
 bool read_png(const std::string &path, png_image &image, std::string &why);
 
-// A whole text file; empty when it cannot be read.
+// A whole text file; empty when it cannot be read. And one written whole.
 std::string read_text(const std::string &path);
+void write_text(const std::string &path, const std::string &text);
 // The value of the "name value" line of a state file, or "" when there is none.
 std::string state_value(const std::string &state, const std::string &name);
 // The number of the "name value" line of the state file `file` the run left; a missing line fails the
