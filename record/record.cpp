@@ -357,7 +357,10 @@ static void replay_input(const pc_event &e) {
 
 static void replay_file_written(const std::string &bytes) {
   uint64_t h = bytes_hash(bytes);
-  script_answer here{pc_polls(), answer_wrote, 0, 0, replay_count, 0};
+  // where the replay stands: the line of the answer it gives next (the last one at its end)
+  const std::vector<script_answer> &list = played.answers;
+  int line = list.empty() ? 1 : list[std::min(next_answer, list.size() - 1)].line;
+  script_answer here{pc_polls(), answer_wrote, 0, 0, replay_count, line};
   if (!expected_write && !recording)
     replay_stop(4, here, "the replay writes hscr.dat; the recording does not here");
   if (expected_write && h != static_cast<uint64_t>(expected_write->a) && !recording)

@@ -1,6 +1,6 @@
-// Faults on "hscr.dat": a folder that cannot be written, a disk that is full, and the program killed
-// while it saves. After each the file on disk is the old table or the new one, whole: never a mixture,
-// never empty, never gone.
+// Faults on "hscr.dat": a folder that cannot be written, a disk that is full, the program killed while
+// it saves, and two games saving at once. After each the file on disk is the old table or the new one,
+// whole: never a mixture, never empty, never gone, and no entry lost.
 #include <gtest/gtest.h>
 
 #include <csignal>

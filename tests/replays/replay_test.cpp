@@ -101,6 +101,12 @@ TEST(replay, a_bad_recording_stops_at_its_line) {
   ASSERT_NE(m, std::string::npos);
   motion.insert(m + 2, "2");
   size_t half = good.find('\n', good.size() / 2) + 1;
+  // a game's table written where the recording has no write
+  std::string unwritten = recording("mouse-menu-game");
+  size_t w = unwritten.find(" wrote hscr.dat ");
+  ASSERT_NE(w, std::string::npos);
+  size_t w0 = unwritten.rfind('\n', w) + 1;
+  unwritten.erase(w0, unwritten.find('\n', w) + 1 - w0);
   const struct {
     const char *what;
     std::string text;
@@ -110,6 +116,7 @@ TEST(replay, a_bad_recording_stops_at_its_line) {
       {"a frame hash changed", hash, 4, "line " + std::to_string(line_at(hash, h)) + ", tick "},
       {"a motion changed", motion, 4, "the frame differs from the recording's"},
       {"cut short", good.substr(0, half), 2, "it was cut short"},
+      {"a write it lacks", unwritten, 4, "the replay writes hscr.dat; the recording does not here"},
       {"garbage", "0 recording 1\n0 pc 5T x\n", 2, "line 2: \"x\" is no answer"},
       {"a count that does not follow", "0 recording 1\n0 pc 5T\n7 pc 5T\n", 2, "line 3: the count here is 1"},
       {"no recording first", "0 pc 5T\n", 2, "line 1: pc belongs to a recording"},
@@ -123,6 +130,7 @@ TEST(replay, a_bad_recording_stops_at_its_line) {
     EXPECT_EQ(r.status, c.status) << c.what << ": " << r.err;
     EXPECT_NE(r.err.find(c.says), std::string::npos) << c.what << ": " << r.err;
     EXPECT_NE(r.err.find("line "), std::string::npos) << c.what << ": " << r.err;
+    EXPECT_EQ(r.err.find("line 0,"), std::string::npos) << c.what << ": " << r.err;
     EXPECT_FALSE(exists(r.save + "/hscr.dat")) << c.what;
   }
 }
