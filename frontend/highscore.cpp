@@ -131,8 +131,7 @@ void test_high_scores(uint32_t score) {
   }
   // ESC leaves the name empty; the entry is made all the same.
   if (rank >= 0) insert_score(t, rank, score, name ? name : "");
-  if (!whole || !write_high_scores(t, why))
-    std::fprintf(stderr, "tiptoo: the high scores were not saved: %s\n", why.c_str());
+  if (!whole || !write_high_scores(t, why)) pc_tell("the high scores were not saved: " + why);
   if (held) pc_lockfile("hscr.dat", false);
   show_high_score_table(t);
 }

@@ -134,10 +134,11 @@ static int64_t calendar_time() {
   return headless_start_time + virtual_ns / 1000000000;
 }
 static void message_box(const char *, const char *) {}
+static void tell(const char *) {}
 
 const host_backend *headless_backend() {
-  static const host_backend b = {open_display, close_display, poll,       clock_ns,
-                                 wait_ns,      calendar_time, message_box};
+  static const host_backend b = {open_display, close_display, poll,        clock_ns,
+                                 wait_ns,      calendar_time, message_box, tell};
   return &b;
 }
 

@@ -27,6 +27,9 @@ struct host_backend {
   int64_t (*calendar_time)();
   // A message for a player with no terminal attached (may do nothing).
   void (*message_box)(const char *title, const char *text);
+  // A passing word where the player looks (the window's title for a few seconds, a line on the page);
+  // it is on stderr already. May do nothing.
+  void (*tell)(const char *text);
 };
 
 // Chosen once, before anything runs the PC, by each program: the game's main, the tools, the tests.

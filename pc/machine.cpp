@@ -84,6 +84,11 @@ void (*pc_host_state_writer())(std::FILE *out) {
   std::exit(status);
 }
 
+void pc_tell(const std::string &message) {
+  std::fprintf(stderr, "tiptoo: %s\n", message.c_str());
+  host().tell(message.c_str());
+}
+
 [[noreturn]] void pc_fatal(const std::string &message) {
   std::fflush(stdout);
   std::fprintf(stderr, "tiptoo: %s\n", message.c_str());

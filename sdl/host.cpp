@@ -2,13 +2,13 @@
 // while the program only waits for the next tick or for input, so an idle screen costs next to nothing
 // and no tick is ever missed, and a pause while the window is in the background or minimised, in
 // which the PC's clock stands still.
-#include "pc/backend.h"
 #include "host/pause.h"
-#include "sdl/sdl.h"
+#include "pc/backend.h"
 #include "sdl/keys.h"
 #include "sdl/mouse.h"
 #include "sdl/pad.h"
 #include "sdl/present.h"
+#include "sdl/sdl.h"
 #include "sdl/steer.h"
 #include "sdl/window.h"
 
@@ -204,6 +204,7 @@ static void poll() {
     if (paused()) stay_paused(), events = true, now = clock_ns();
     sdl_steer_poll(now);
     sdl_pad_poll(now);
+    sdl_window_title_poll(now);
     bool changed = sdl_present_look(now);
     news = news || events || changed;
   }
@@ -283,6 +284,10 @@ static int64_t calendar_time() {
   return static_cast<int64_t>(std::time(nullptr));
 }
 
+static void tell(const char *text) {
+  sdl_window_tell(text, clock_ns());
+}
+
 static void message_box(const char *title, const char *text) {
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, text, nullptr);
 }
@@ -292,7 +297,7 @@ const host_backend *sdl_backend(const settings &s) {
   sdl_mouse_set_speed(s.mouse_speed, s.mouse_speed_y ? s.mouse_speed_y : s.mouse_speed);
   sdl_steer_set_speed(s.key_speed);
   sdl_pad_set(s.pad_dead_zone, s.key_speed);
-  static const host_backend b = {open_display, close_display, poll,       clock_ns,
-                                 wait_ns,      calendar_time, message_box};
+  static const host_backend b = {open_display, close_display, poll,        clock_ns,
+                                 wait_ns,      calendar_time, message_box, tell};
   return &b;
 }

@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <algorithm>
+#include <string>
 
 #include "window_icon.h" // made by the asset compiler from assets/icon/tiptoo.txt
 
@@ -160,8 +161,34 @@ void sdl_window_toggle_fullscreen() {
   full_by_hand = on;
 }
 
+// The title says how to get the mouse back while the window holds it, and for a few seconds what the
+// player was told.
+static bool captured_now;
+static std::string told;
+static int64_t told_until;
+static const int64_t told_ns = 6000000000;
+
+static void show_title() {
+  std::string title = captured_now ? "Tiptoo! (Ctrl+F10 releases the mouse)" : "Tiptoo!";
+  if (!told.empty()) title += " - " + told;
+  if (window) SDL_SetWindowTitle(window, title.c_str());
+}
+
 void sdl_window_show_captured(bool captured) {
-  if (window) SDL_SetWindowTitle(window, captured ? "Tiptoo! (Ctrl+F10 releases the mouse)" : "Tiptoo!");
+  captured_now = captured;
+  show_title();
+}
+
+void sdl_window_tell(const char *text, int64_t now_ns) {
+  told = text;
+  told_until = now_ns + told_ns;
+  show_title();
+}
+
+void sdl_window_title_poll(int64_t now_ns) {
+  if (told.empty() || now_ns < told_until) return;
+  told.clear();
+  show_title();
 }
 
 void sdl_window_picture(int pixels_w, int pixels_h, int *x, int *y, int *w, int *h) {

@@ -17,6 +17,9 @@ bool sdl_window_fullscreen();
 void sdl_window_toggle_fullscreen();
 // The title says how to free the mouse while the game has it.
 void sdl_window_show_captured(bool captured);
+// Shows `text` after the title for a few seconds from `now_ns`; the poll takes it away when they pass.
+void sdl_window_tell(const char *text, int64_t now_ns);
+void sdl_window_title_poll(int64_t now_ns);
 // The rectangle of the window that shows the 320 x 200 picture as the player chose to scale it (the
 // rest is black border), in the pixels of a window `pixels_w` x `pixels_h` of them; its size in the
 // window's own units, the desktop pointer's.

@@ -287,9 +287,17 @@ var tiptoo = (function () {
     if (!shown && document.pointerLockElement) document.exitPointerLock();
   }
 
+  var told = 0; // the timer that takes a passing word away again
   function message(text) {
+    clearTimeout(told);
     note.textContent = text;
     note.hidden = false;
+  }
+
+  // A passing word, as a failed save: shown over the game for a few seconds.
+  function tell(text) {
+    message('Tiptoo!: ' + text);
+    told = setTimeout(function () { note.hidden = true; }, 6000);
   }
 
   // ---- Storage -----------------------------------------------------------------------------------
@@ -367,6 +375,6 @@ var tiptoo = (function () {
   fit();
   return {
     now: now, hidden: function () { return hidden_since >= 0; }, sleep: sleep, next_event: next_event,
-    present: present, show: show, message: message, keep: keep, result: null, first_frame_ms: -1
+    present: present, show: show, message: message, tell: tell, keep: keep, result: null, first_frame_ms: -1
   };
 })();
