@@ -133,6 +133,11 @@ static size_t text_start(const std::string &text) {
   return text.compare(0, 3, "\xef\xbb\xbf") == 0 ? 3 : 0;
 }
 
+// A player's text in a complaint, cut where it would make the line run on (a pasted file, say).
+static std::string shortened(const std::string &text) {
+  return text.size() <= 60 ? text : text.substr(0, 57) + "...";
+}
+
 // What is wrong with one line (empty when nothing is), having applied it.
 static std::string apply_line(const std::string &line, settings &s) {
   std::string key, value, must;
@@ -142,8 +147,8 @@ static std::string apply_line(const std::string &line, settings &s) {
     if (c < 32 && c != '\t' && c != '\r') return "not a line of text";
   if (!has_equals) return "not \"name = value\"";
   const setting_row *r = find_row(key);
-  if (!r) return "no setting is called \"" + key + "\"";
-  if (!set_value(s, *r, value, must)) return key + " must be " + must + ", not \"" + value + "\"";
+  if (!r) return "no setting is called \"" + shortened(key) + "\"";
+  if (!set_value(s, *r, value, must)) return key + " must be " + must + ", not \"" + shortened(value) + "\"";
   return "";
 }
 
@@ -263,7 +268,7 @@ bool settings_option(int argc, char **argv, int *i, std::string &overrides, std:
     return true;
   }
   if (!set_value(scratch, *r, argv[*i + 1], must)) {
-    why = std::string(a) + " needs " + must + ", not \"" + argv[*i + 1] + "\"";
+    why = std::string(a) + " needs " + must + ", not \"" + shortened(argv[*i + 1]) + "\"";
     return true;
   }
   overrides += std::string(r->name) + " = " + argv[++*i] + "\n";

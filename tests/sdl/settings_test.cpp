@@ -54,6 +54,15 @@ TEST(settings_file, each_line_counts_or_is_told_about_alone) {
       {"= yes", "no setting is called \"\"", nullptr},
       {"vsync = \x01\x02", "not a line of text", nullptr},
   };
+  // a pasted value is cut in the complaint, which stays one short line
+  std::string pasted = "scale = " + std::string(60000, 'x');
+  {
+    settings s;
+    std::string complaints;
+    settings_parse(pasted, "/home/p/tiptoo.ini", s, complaints);
+    EXPECT_NE(complaints.find("not \"" + std::string(57, 'x') + "...\""), std::string::npos) << complaints;
+    EXPECT_LT(complaints.size(), 200u);
+  }
   for (const line_case &c : cases) {
     // the line between two good ones, which still count whatever it is
     settings s;
