@@ -4,6 +4,8 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -73,6 +75,24 @@ std::string disk_folder_of(const std::string &path) {
                                     : path.substr(0, slash);
 }
 
+// Temporary files of earlier replacements of `name` in `dir` that a kill left behind: a minute old, so
+// never one that another program is writing now.
+static void clean_stale(const std::string &dir, const std::string &name) {
+  std::string prefix = "." + name + ".";
+  DIR *d = opendir(dir.c_str());
+  if (!d) return;
+  time_t now = time(nullptr);
+  while (dirent *e = readdir(d)) {
+    std::string entry = e->d_name;
+    struct stat st;
+    std::string path = dir + "/" + entry;
+    if (entry.size() == prefix.size() + 6 && entry.compare(0, prefix.size(), prefix) == 0 &&
+        lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && now - st.st_mtime > 60)
+      unlink(path.c_str());
+  }
+  closedir(d);
+}
+
 bool disk_replace(const std::string &path, const void *data, std::size_t size, mode_t mode, bool replace,
                   std::string &why) {
   std::string dir = disk_folder_of(path);
@@ -88,6 +108,7 @@ bool disk_replace(const std::string &path, const void *data, std::size_t size, m
     ok = false, err = errno;
   if (!ok || !replace) unlink(temp.c_str());
   if (!ok) return why = std::strerror(err), false;
+  clean_stale(dir, name);
   // the new name itself reaches the disk with the folder
   int folder = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folder >= 0) {

@@ -21,7 +21,8 @@ disk_read_result disk_read_small(const std::string &path, std::size_t largest, s
 // Puts `size` bytes at `path` whole or not at all: a temporary file beside it, flushed, with the
 // permissions `mode`, then renamed over the old file (or, `replace` false, linked to the name, which
 // never replaces a file that has appeared meanwhile), and the folder flushed so the new name reaches
-// the disk too. False with errno's reason in `why` (the old file stays as it was).
+// the disk too; temporary files a kill left from earlier replacements go. False with errno's reason
+// in `why` (the old file stays as it was).
 bool disk_replace(const std::string &path, const void *data, std::size_t size, mode_t mode, bool replace,
                   std::string &why);
 

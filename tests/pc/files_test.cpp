@@ -6,9 +6,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
 
 namespace {
 
@@ -233,6 +236,21 @@ TEST_F(data_files, a_linked_or_read_only_table_is_respected) {
   EXPECT_FALSE(pc_writefile("hscr.dat", "newer", 5, why));
   EXPECT_NE(why.find("read-only"), std::string::npos) << why;
   EXPECT_EQ(read_via_pc("hscr.dat"), "new");
+}
+
+// A temporary file that a kill left from an earlier save goes at the next one; one another program
+// may be writing now (fresh) stays.
+TEST_F(data_files, a_save_clears_what_a_killed_save_left) {
+  std::string save = make_temp_dir();
+  pc_setdir(save);
+  touch(save + "/.hscr.dat.Ab12Cd", "half");
+  touch(save + "/.hscr.dat.Ef34Gh", "being written");
+  struct timeval old[2] = {{std::time(nullptr) - 120, 0}, {std::time(nullptr) - 120, 0}};
+  ASSERT_EQ(utimes((save + "/.hscr.dat.Ab12Cd").c_str(), old), 0);
+  std::string why;
+  ASSERT_TRUE(pc_writefile("hscr.dat", "new", 3, why)) << why;
+  EXPECT_NE(access((save + "/.hscr.dat.Ab12Cd").c_str(), F_OK), 0);
+  EXPECT_EQ(access((save + "/.hscr.dat.Ef34Gh").c_str(), F_OK), 0);
 }
 
 // With no save folder nothing is written anywhere, and the reason says so.
