@@ -26,6 +26,12 @@ static uint64_t fnv(const unsigned char *p, size_t n, uint64_t h = 1469598103934
   return h;
 }
 
+static std::string hex(uint64_t v) {
+  char s[20];
+  std::snprintf(s, sizeof s, "%016llx", static_cast<unsigned long long>(v));
+  return s;
+}
+
 static uint64_t bytes_hash(const std::string &bytes) {
   return fnv(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size());
 }
@@ -101,10 +107,25 @@ static uint64_t stamp() {
 }
 
 // A line of its own at the poll just made (the polls up to it written first).
-static void put_line(const std::string &text) {
-  put(pc_polls(), "");
+static void put_line(const std::string &text, uint64_t poll = pc_polls()) {
+  put(poll, "");
   write_pending();
   emit(std::to_string(answered) + " " + text + "\n");
+}
+
+// The frame as last hashed in the recording.
+static uint64_t hashed_frame;
+
+static void put_hash(uint64_t poll) {
+  hashed_frame = record_frame_hash();
+  put_line("hash " + hex(hashed_frame), poll);
+}
+
+// Before an answer that the program may answer with a new screen, and at the end: the frame, when it
+// changed since its last hash, so that every screen is checked (a help page reads no clock, and gets
+// no hash from the ticks).
+static void hash_if_changed(uint64_t poll) {
+  if (out && record_frame_hash() != hashed_frame) put_hash(poll);
 }
 
 // The recording made so far in memory, taken out of it.
@@ -121,6 +142,7 @@ static void end_recording() {
   if (!recording || recording_ended) return;
   recording_ended = true;
   if (waiting_to_show) return (void)take_held(); // its game never showed
+  hash_if_changed(pc_polls());
   put_line("end");
   if (out && (std::fflush(out) != 0 || fsync(fileno(out)) != 0)) fail(errno);
   if (out && std::fclose(out) != 0) out = nullptr, fail(errno);
@@ -242,12 +264,6 @@ static const script_answer *expected_write; // a write the recording has and the
   replay_done = true;
   std::fprintf(stderr, "tiptoo: %s line %d, tick %u: %s\n", source.c_str(), at.line, at.tick, what.c_str());
   pc_host_quit(status);
-}
-
-static std::string hex(uint64_t v) {
-  char s[20];
-  std::snprintf(s, sizeof s, "%016llx", static_cast<unsigned long long>(v));
-  return s;
 }
 
 // A replay that reaches the end of the program checks that the recording ended there too.
@@ -389,8 +405,7 @@ static uint32_t on_ticks(uint32_t live) {
   answered = now;
   if (answered - hashed_tick >= ticks_per_hash) {
     hashed_tick = answered;
-    write_pending();
-    emit(std::to_string(answered) + " hash " + hex(record_frame_hash()) + "\n");
+    put_hash(pc_polls());
     flush();
   }
   return now;
@@ -429,11 +444,15 @@ static void on_seen(const pc_event &e) {
                   e.a);
     break;
   case event_close:
+    hash_if_changed(stamp());
     put(stamp(), "q");
     return end_recording();
   default:
     return;
   }
+  // a key or a button may bring a new screen: the one it meets is checked first (the mouse's motion
+  // moves the pointer of the screens, checked with the next key or button)
+  if (e.kind != event_report) hash_if_changed(stamp());
   put(stamp(), s);
 }
 

@@ -388,6 +388,10 @@ bool script_parse(const std::string &text, script &out, std::string &why) {
     last_tick = e.tick;
     out.events.push_back(std::move(e));
   }
+  // a replay checks its frames by these: without them it would vouch for nothing
+  if (out.recording && std::none_of(out.answers.begin(), out.answers.end(),
+                                    [](const script_answer &a) { return a.kind == answer_hash; }))
+    return why = "is a recording without a frame hash: a replay of it would check nothing", false;
   return true;
 }
 

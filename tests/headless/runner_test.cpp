@@ -39,6 +39,7 @@ TEST(runner, exit_statuses_and_messages) {
 TEST(runner, replays_are_bounded_by_max_ticks) {
   std::string idle = "0 recording 1\n0 pc";
   for (int i = 0; i < 300; i++) idle += " 200000000m1,0"; // days of polls, then a motion: 300 times
+  idle += "\n0 hash 0000000000000000";                    // never reached
   const struct {
     std::string script;
     const char *max_ticks;

@@ -169,7 +169,7 @@ TEST(recording, malformed_lines_are_named) {
       {"0 recording 1\n0 end now\n", 2, "nothing after"},
       {"0 recording 1\n0 end\n0 pc 1T\n", 3, "has ended"},
       {"0 recording 1\n0 key enter\n", 2, "brings its own input"},
-      {"0 recording 1\n0 pc 5T\n", 0, ""}, // sound: for contrast
+      {"0 recording 1\n0 pc 5T\n1 hash 0123456789abcdef\n", 0, ""}, // sound: for contrast
   };
   for (const auto &c : cases) {
     script s;
@@ -180,6 +180,12 @@ TEST(recording, malformed_lines_are_named) {
     EXPECT_EQ(why.rfind("line " + std::to_string(c.line) + ":", 0), 0u) << why;
     EXPECT_NE(why.find(c.says), std::string::npos) << why;
   }
+  // a recording without a frame hash would vouch for nothing; a script of events is still a script
+  script s;
+  std::string why;
+  EXPECT_FALSE(script_parse("0 recording 1\n0 pc 5T\n", s, why));
+  EXPECT_NE(why.find("a recording without a frame hash"), std::string::npos) << why;
+  EXPECT_TRUE(script_parse("5 quit\n", s, why)) << why;
 }
 
 } // namespace

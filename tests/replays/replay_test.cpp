@@ -101,6 +101,21 @@ TEST(replay, a_bad_recording_stops_at_its_line) {
   ASSERT_NE(m, std::string::npos);
   motion.insert(m + 2, "2");
   size_t half = good.find('\n', good.size() / 2) + 1;
+  // a help page turned the other way: a right arrow and a left one change places (no clock is read
+  // there, so only the hash before each key sees it)
+  std::string pages = recording("keys-help-credits");
+  size_t right = pages.find("k0,77"), left = pages.find("k0,75");
+  ASSERT_NE(right, std::string::npos);
+  ASSERT_NE(left, std::string::npos);
+  pages.replace(right, 5, "k0,75");
+  pages.replace(left, 5, "k0,77");
+  // the hashes taken out: nothing would be checked
+  std::string unhashed;
+  for (size_t at = 0; at < good.size();) {
+    size_t end = good.find('\n', at) + 1;
+    if (good.find(" hash ", at) != good.find(' ', at)) unhashed += good.substr(at, end - at);
+    at = end;
+  }
   // a game's table written where the recording has no write
   std::string unwritten = recording("mouse-menu-game");
   size_t w = unwritten.find(" wrote hscr.dat ");
@@ -117,6 +132,7 @@ TEST(replay, a_bad_recording_stops_at_its_line) {
       {"a motion changed", motion, 4, "the frame differs from the recording's"},
       {"cut short", good.substr(0, half), 2, "it was cut short"},
       {"a write it lacks", unwritten, 4, "the replay writes hscr.dat; the recording does not here"},
+      {"a help page turned the other way", pages, 4, "the frame differs from the recording's"},
       {"garbage", "0 recording 1\n0 pc 5T x\n", 2, "line 2: \"x\" is no answer"},
       {"a count that does not follow", "0 recording 1\n0 pc 5T\n7 pc 5T\n", 2, "line 3: the count here is 1"},
       {"no recording first", "0 pc 5T\n", 2, "line 1: pc belongs to a recording"},
@@ -125,6 +141,9 @@ TEST(replay, a_bad_recording_stops_at_its_line) {
       {"a file that is no hex", "0 recording 1\n0 file hscr.dat 4g\n", 2, "line 2: file needs its bytes"},
       {"a huge line", "0 recording 1\n0 pc" + std::string(70000, ' ') + "5T\n", 2, "line 2: longer than"},
   };
+  run_result r = run_script(unhashed);
+  EXPECT_EQ(r.status, 2) << r.err;
+  EXPECT_NE(r.err.find("is a recording without a frame hash"), std::string::npos) << r.err;
   for (const auto &c : cases) {
     run_result r = run_script(c.text);
     EXPECT_EQ(r.status, c.status) << c.what << ": " << r.err;
