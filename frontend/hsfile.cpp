@@ -70,6 +70,14 @@ void parse_high_scores(const unsigned char *data, std::size_t size, hstable &t) 
   parse(s, t);
 }
 
+// Why the table cannot be opened, in words: the PC refuses what is no plain file, or is far too large,
+// with errors of its own.
+static std::string refusal(int err) {
+  return err == EPERM   ? "not a plain file"
+         : err == EFBIG ? "too large for a score table"
+                        : std::strerror(err);
+}
+
 bool read_high_scores(hstable &t, std::string *why) {
   errno = 0;
   std::FILE *f = pc_fopen("hscr.dat", "rb");
@@ -79,7 +87,7 @@ bool read_high_scores(hstable &t, std::string *why) {
     // No such file, or no save folder yet: no scores. A file that may not be opened, or a folder that
     // may not be looked into, can still hold a table.
     if (err == 0 || err == ENOENT || err == ENOTDIR) return true;
-    if (why) *why = std::string("hscr.dat cannot be opened: ") + std::strerror(err);
+    if (why) *why = "hscr.dat cannot be opened: " + refusal(err);
     return false;
   }
   source s{nullptr, nullptr, f};
