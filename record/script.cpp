@@ -343,7 +343,7 @@ bool script_parse(const std::string &text, script &out, std::string &why) {
   reading r;
   bool seen = false; // a line with an event before this one
   uint32_t last_tick = 0;
-  int number = 0;
+  int number = 0, recording_line = 0;
   size_t at = 0;
   // kept from line to line, so a long recording costs no allocation a line
   std::string fault;
@@ -381,6 +381,7 @@ bool script_parse(const std::string &text, script &out, std::string &why) {
       return false;
     }
     seen = true;
+    if (out.recording && !recording_line) recording_line = number;
     if (handled) {
       last_tick = std::max(last_tick, static_cast<uint32_t>(tick));
       continue;
@@ -391,7 +392,9 @@ bool script_parse(const std::string &text, script &out, std::string &why) {
   // a replay checks its frames by these: without them it would vouch for nothing
   if (out.recording && std::none_of(out.answers.begin(), out.answers.end(),
                                     [](const script_answer &a) { return a.kind == answer_hash; }))
-    return why = "is a recording without a frame hash: a replay of it would check nothing", false;
+    return why = "line " + std::to_string(recording_line) +
+                 ": the recording holds no frame hash, so its replay would check nothing",
+           false;
   return true;
 }
 

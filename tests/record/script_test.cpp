@@ -184,7 +184,7 @@ TEST(recording, malformed_lines_are_named) {
   script s;
   std::string why;
   EXPECT_FALSE(script_parse("0 recording 1\n0 pc 5T\n", s, why));
-  EXPECT_NE(why.find("a recording without a frame hash"), std::string::npos) << why;
+  EXPECT_NE(why.find("line 1: the recording holds no frame hash"), std::string::npos) << why;
   EXPECT_TRUE(script_parse("5 quit\n", s, why)) << why;
 }
 

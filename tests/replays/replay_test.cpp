@@ -143,7 +143,7 @@ TEST(replay, a_bad_recording_stops_at_its_line) {
   };
   run_result r = run_script(unhashed);
   EXPECT_EQ(r.status, 2) << r.err;
-  EXPECT_NE(r.err.find("is a recording without a frame hash"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("line 2: the recording holds no frame hash"), std::string::npos) << r.err;
   for (const auto &c : cases) {
     run_result r = run_script(c.text);
     EXPECT_EQ(r.status, c.status) << c.what << ": " << r.err;
