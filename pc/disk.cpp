@@ -107,7 +107,7 @@ bool disk_replace(const std::string &path, const void *data, std::size_t size, m
   if (ok && (replace ? rename(temp.c_str(), path.c_str()) : link(temp.c_str(), path.c_str())) != 0)
     ok = false, err = errno;
   if (!ok || !replace) unlink(temp.c_str());
-  if (!ok) return why = std::strerror(err), false;
+  if (!ok) return why = std::strerror(err), errno = err, false;
   clean_stale(dir, name);
   // the new name itself reaches the disk with the folder
   int folder = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

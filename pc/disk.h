@@ -22,7 +22,7 @@ disk_read_result disk_read_small(const std::string &path, std::size_t largest, s
 // permissions `mode`, then renamed over the old file (or, `replace` false, linked to the name, which
 // never replaces a file that has appeared meanwhile), and the folder flushed so the new name reaches
 // the disk too; temporary files a kill left from earlier replacements go. False with errno's reason
-// in `why` (the old file stays as it was).
+// in `why` and in errno (the old file stays as it was).
 bool disk_replace(const std::string &path, const void *data, std::size_t size, mode_t mode, bool replace,
                   std::string &why);
 

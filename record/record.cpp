@@ -205,9 +205,10 @@ static bool automatic_name(const std::string &name, std::string &order) {
   return true;
 }
 
-// The path of a new automatic recording in the save folder's replays/, its oldest ones trimmed so that
-// with it there are `kept_recordings`.
-static bool automatic_path(std::string &path, std::string &why) {
+// A new automatic recording in the save folder's replays/, holding `text` so far, named by the date
+// and time; its oldest ones trimmed so that with it there are `kept_recordings`. A name that another
+// copy of the game takes meanwhile is never replaced: the next number is tried.
+static bool open_automatic(const std::string &text, std::string &why) {
   std::string dir = pc_savedir() + "/replays";
   if (!disk_make_dirs(dir)) return why = "cannot make the folder " + dir + ": " + std::strerror(errno), false;
   std::vector<std::pair<std::string, std::string>> old; // order, name
@@ -222,10 +223,17 @@ static bool automatic_path(std::string &path, std::string &why) {
   std::time_t now = std::time(nullptr);
   char name[64];
   std::strftime(name, sizeof name, "%Y-%m-%d-%H%M%S", std::localtime(&now));
-  path = dir + "/" + name + ".rec";
-  for (int n = 2; access(path.c_str(), F_OK) == 0; n++)
-    path = dir + "/" + name + "-" + std::to_string(n) + ".rec";
-  return true;
+  for (int n = 1; n < 1000; n++) {
+    std::string path = dir + "/" + name + (n > 1 ? "-" + std::to_string(n) : "") + ".rec";
+    if (disk_replace(path, text.data(), text.size(), 0644, false, why)) {
+      if (!(out = std::fopen(path.c_str(), "a"))) why = std::strerror(errno);
+      out_path = path;
+      if (!out) return why = "cannot write the recording " + path + ": " + why, false;
+      return true;
+    }
+    if (errno != EEXIST) return why = "cannot write the recording " + path + ": " + why, false;
+  }
+  return why = "cannot name a recording in " + dir + ": every name of this second is taken", false;
 }
 
 bool record_start_auto(std::string &why) {
@@ -241,8 +249,8 @@ bool record_start_auto(std::string &why) {
 // Once the game shows, its recording goes where it is kept.
 static void place_recording() {
   waiting_to_show = false;
-  std::string text = take_held(), path, why;
-  if (!automatic_path(path, why) || !open_recording(path, text, why)) {
+  std::string text = take_held(), why;
+  if (!open_automatic(text, why)) {
     std::fprintf(stderr, "tiptoo: %s\n", why.c_str());
     failed = true;
   }
