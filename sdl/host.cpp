@@ -33,6 +33,10 @@ static uint32_t quiet_tick;
 static int quiet_polls;
 
 static settings chosen;
+// Whether the window has shown its first picture. Until then its events wait in SDL's queue and the
+// gamepads are not started: the first pump of the events (with the mouse taken on the focus) and
+// SDL's game controllers cost more than a frame, and the first picture needs neither.
+static bool started;
 // The PC's time is the host's less the pauses.
 static pause_clock pc_time;
 static bool focus_lost, minimised;
@@ -140,6 +144,7 @@ static void handle_event(const SDL_Event &e) {
 
 // Takes every waiting event; true when there was one.
 static bool take_events() {
+  if (!started) return false;
   bool any = false;
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
@@ -189,6 +194,16 @@ static int64_t idle_ns(int64_t now, int64_t end) {
   return ns;
 }
 
+// After the window's first present: what could wait for it.
+static void start(int64_t now) {
+  started = true;
+  sdl_pad_open(now);
+}
+
+static void show(int64_t now, bool waiting) {
+  if (sdl_present_show(now, waiting) && !started) start(now);
+}
+
 static void poll() {
   if (!sdl_window_is_open()) return;
   int64_t now = clock_ns();
@@ -211,7 +226,7 @@ static void poll() {
   if (news) quiet_polls = 0;
   bool waiting = look && !news && quiet_polls >= waiting_polls;
   if (!waiting) quiet_polls++;
-  sdl_present_show(now, waiting);
+  show(now, waiting);
   // waiting: until the tick is due (never past it), or input, a present or a repeat is
   if (waiting) sleep_ns(idle_ns(now, now + pc_host_ns_to_tick(tick + 1)));
 }
@@ -228,7 +243,7 @@ static void wait_ns(int64_t ns) {
     sdl_steer_poll(now);
     sdl_pad_poll(now);
     sdl_present_look(now);
-    sdl_present_show(now, true); // a program that delays has drawn what it means to show
+    show(now, true); // a program that delays has drawn what it means to show
   }
   // A program that paces itself by delays is not spinning on the tick.
   quiet_polls = 0;
@@ -264,10 +279,9 @@ static bool open_display(const char **why) {
   if (chosen.fullscreen) sdl_window_toggle_fullscreen();
   SDL_StartTextInput();
   sdl_keys_locks(SDL_GetModState());
-  take_events();
+  started = false;
   sdl_mouse_opened();
   focus_lost = minimised = false;
-  sdl_pad_open(clock_ns());
   quiet_polls = 0;
   return true;
 }
@@ -275,6 +289,7 @@ static bool open_display(const char **why) {
 static void close_display() {
   SDL_SetRelativeMouseMode(SDL_FALSE);
   sdl_pad_close();
+  started = false;
   sdl_present_close();
   sdl_window_close();
   SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -24,6 +24,10 @@ static uint32_t shown_palette, seen_palette;
 static bool is_open, damaged, differs, dimmed;
 static bool shown_dimmed;
 static int64_t last_present_ns, differs_since_ns;
+// Until the first present after the window opened; the time of the first show asked for then (-1: none
+// yet).
+static bool first;
+static int64_t first_asked_ns;
 
 // ---- The GPU's way: a texture of the picture, a target texture for the integer scale ---------------
 
@@ -98,9 +102,10 @@ bool sdl_present_open(bool vsync, const char **why) {
   std::memset(shown, 0, sizeof shown);
   std::memset(seen, 0, sizeof seen);
   shown_palette = seen_palette = pc_host_palette_generation() - 1;
-  is_open = damaged = true;
+  is_open = damaged = first = true;
   differs = false;
   last_present_ns = -frame_ns;
+  first_asked_ns = -1;
   return true;
 }
 
@@ -237,12 +242,19 @@ bool sdl_present_look(int64_t now_ns) {
   return true;
 }
 
-void sdl_present_show(int64_t now_ns, bool waiting) {
-  if (!is_open) return;
+bool sdl_present_show(int64_t now_ns, bool waiting) {
+  if (!is_open) return false;
+  // A new window's first present waits for the program's first whole picture (the program waits, or
+  // a refresh has passed), so that picture is not held back a refresh behind a black one, and the
+  // window is painted once instead of twice.
+  if (first) {
+    if (first_asked_ns < 0) first_asked_ns = now_ns;
+    if (!waiting && now_ns - first_asked_ns < frame_ns) return false;
+  }
   bool due = now_ns - last_present_ns >= frame_ns;
   // A whole frame is shown when the program has drawn it and waits; one that never waits is shown
   // once the change is a display refresh old.
-  if (!damaged && !(differs && due && (waiting || now_ns - differs_since_ns >= frame_ns))) return;
+  if (!damaged && !(differs && due && (waiting || now_ns - differs_since_ns >= frame_ns))) return false;
   if (renderer)
     present_gpu();
   else
@@ -250,8 +262,9 @@ void sdl_present_show(int64_t now_ns, bool waiting) {
   std::memcpy(shown, vga_memory, sizeof shown);
   shown_palette = pc_host_palette_generation();
   shown_dimmed = dimmed;
-  damaged = differs = false;
+  damaged = differs = first = false;
   last_present_ns = now_ns;
+  return true;
 }
 
 int64_t sdl_present_pending(int64_t now_ns) {

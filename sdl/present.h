@@ -16,7 +16,8 @@ void sdl_present_dim(bool on);
 bool sdl_present_look(int64_t now_ns);
 // Presents what the last look saw, if it differs from what was shown and a display refresh has passed:
 // at once when the program is `waiting` (its frame is whole), else once the change is a refresh old.
-// A damaged window is painted at once.
-void sdl_present_show(int64_t now_ns, bool waiting);
+// A damaged window is painted at once, but a new one only once the program has drawn its first
+// picture. True when it presented.
+bool sdl_present_show(int64_t now_ns, bool waiting);
 // Nanoseconds from `now_ns` until a changed picture may be presented (0 if nothing waits for it).
 int64_t sdl_present_pending(int64_t now_ns);

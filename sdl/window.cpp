@@ -15,8 +15,10 @@ static SDL_Window *window;
 static int scale = scale_sharp;
 // On an X desktop without a window manager, SDL's desktop fullscreen only believes the window has
 // grown, and the picture shows cropped at the top and right. There the window is made to cover the
-// screen by hand, and put back as it was.
-static bool by_hand, full_by_hand;
+// screen by hand, and put back as it was. Whether a window manager runs is asked when full screen is
+// first wanted, not before the first picture (-1: not asked yet).
+static int by_hand = -1;
+static bool full_by_hand;
 static SDL_Rect windowed;
 
 // The desktop matches the window to the game's menu entry by its class (X11) or app id (Wayland),
@@ -115,7 +117,7 @@ bool sdl_window_open(int scale_mode, const char **why) {
   SDL_SetWindowMinimumSize(window, 320, 240);
   show_icon();
   SDL_ShowWindow(window);
-  by_hand = x11_without_window_manager();
+  by_hand = -1;
   full_by_hand = false;
   return true;
 }
@@ -133,15 +135,20 @@ uint32_t sdl_window_id() {
   return window ? SDL_GetWindowID(window) : 0;
 }
 
+static bool fullscreen_by_hand() {
+  if (by_hand < 0) by_hand = x11_without_window_manager();
+  return by_hand != 0;
+}
+
 bool sdl_window_fullscreen() {
-  if (by_hand) return full_by_hand;
+  if (window && fullscreen_by_hand()) return full_by_hand;
   return window && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
 
 void sdl_window_toggle_fullscreen() {
   if (!window) return;
   bool on = !sdl_window_fullscreen();
-  if (!by_hand) {
+  if (!fullscreen_by_hand()) {
     SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     return;
   }
