@@ -101,9 +101,12 @@ void stop_server(screen &s) {
   if (s.server > 0) kill(s.server, SIGTERM), waitpid(s.server, nullptr, 0);
 }
 
-// Whether any pixel is lit in every eighth row of the screen: every picture here is taller than that.
-// The rows are asked for together, one request each, so the server spends little on the looking.
-const int row_step = 8;
+// Whether any pixel is lit in every 16th row of the screen: every first picture here is taller than
+// that. The rows are asked for together, and the screen is looked at every 2 ms, not back to back:
+// a server busy with the looking answers the programs late (back to back, every time measured was a
+// quarter longer).
+const int row_step = 16;
+const auto look_every = std::chrono::milliseconds(2);
 
 int lit(const screen &s) {
   std::vector<unsigned char> req;
@@ -170,6 +173,7 @@ double first_picture(const screen &s, const program &p, const std::string &dir) 
       break;
     }
     if (l < 0 || e > 10000) break;
+    std::this_thread::sleep_for(look_every);
   }
   if (pid > 0) kill(pid, SIGKILL), waitpid(pid, nullptr, 0);
   while (lit(s) > 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
