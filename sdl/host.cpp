@@ -34,8 +34,8 @@ static int quiet_polls;
 
 static settings chosen;
 // Whether the window has shown its first picture. Until then its events wait in SDL's queue and the
-// gamepads are not started: the first pump of the events (with the mouse taken on the focus) and
-// SDL's game controllers cost more than a frame, and the first picture needs neither.
+// gamepads are not started: SDL's first pump of the events, the mouse taken on the focus and SDL's
+// game controllers cost milliseconds each, and the first picture needs none of them.
 static bool started;
 // The PC's time is the host's less the pauses.
 static pause_clock pc_time;
