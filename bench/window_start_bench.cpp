@@ -176,7 +176,8 @@ double first_picture(const screen &s, const program &p, const std::string &dir) 
     std::this_thread::sleep_for(look_every);
   }
   if (pid > 0) kill(pid, SIGKILL), waitpid(pid, nullptr, 0);
-  while (lit(s) > 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  for (auto until = benchclock::now() + std::chrono::seconds(5); lit(s) > 0 && benchclock::now() < until;)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
   return ms;
 }
 
@@ -239,6 +240,11 @@ void window_first_picture(benchmark::State &state) {
   }
   if (peer.empty()) state.SetLabel("LBreakout2 is not installed (Debian: apt-get install lbreakout2)");
 }
-BENCHMARK(window_first_picture)->Arg(15)->ArgName("rounds")->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(window_first_picture)
+    ->Arg(15)
+    ->ArgName("rounds")
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
