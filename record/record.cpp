@@ -45,6 +45,8 @@ static std::string out_path;
 static char *held;
 static size_t held_size;
 static bool waiting_to_show;
+static bool shown; // the game has shown since, at shown_ns
+static int64_t shown_ns;
 static bool recording; // one runs, even after its file failed
 static bool asked;     // by --record: a recording that cannot be written whole ends the program with 2
 static bool failed;
@@ -62,6 +64,7 @@ static std::string known_bytes;
 static bool recording_ended;
 
 static void install(); // the tap and the store, once a recording or a replay starts
+static void place_recording();
 static void replay_poll(uint64_t poll);
 
 // A write that fails (a full disk) is told at once; the game goes on unrecorded.
@@ -141,7 +144,8 @@ static std::string take_held() {
 static void end_recording() {
   if (!recording || recording_ended) return;
   recording_ended = true;
-  if (waiting_to_show) return (void)take_held(); // its game never showed
+  if (waiting_to_show && !shown) return (void)take_held(); // its game never showed
+  if (waiting_to_show) place_recording();
   hash_if_changed(pc_polls());
   put_line("end");
   if (out && (std::fflush(out) != 0 || fsync(fileno(out)) != 0)) fail(errno);
@@ -254,6 +258,14 @@ static void place_recording() {
     std::fprintf(stderr, "tiptoo: %s\n", why.c_str());
     failed = true;
   }
+}
+
+// The game shows: its recording is placed a second later, so the window's first picture waits for no
+// disk (a program that ends sooner places it at its end).
+static void place_when_shown() {
+  int64_t now = host().clock_ns();
+  if (!shown) shown = true, shown_ns = now;
+  if (now - shown_ns >= flush_ns) place_recording();
 }
 
 // ---- Replay ----------------------------------------------------------------------------------------
@@ -397,7 +409,7 @@ static void replay_file_written(const std::string &bytes) {
 // ---- What the seam asks -------------------------------------------------------------------------
 
 static void on_poll(uint64_t poll) {
-  if (waiting_to_show && pc_host_display_on()) place_recording();
+  if (waiting_to_show && pc_host_display_on()) place_when_shown();
   if (replaying && !replay_done) replay_poll(poll);
   if (out && !pending.empty() && host().clock_ns() - last_flush_ns >= flush_ns) flush();
 }
