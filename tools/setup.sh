@@ -58,7 +58,7 @@ package_packages=(dpkg-dev file)
 test_packages=(googletest libgtest-dev libbenchmark-dev xvfb xdotool x11-utils clang libfuzzer-14-dev
                libclang-rt-14-dev desktop-file-utils appstream groff-base "${package_packages[@]}")
 # The web page's compiler (tools/web.sh), and the browser its tests run in.
-web_packages=(emscripten)
+web_packages=(emscripten brotli)
 web_test_packages=(chromium)
 
 # configure SRC DIR [cmake options...]: configures DIR, again only when it is new or an option given

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# The game on a web page. `tools/web.sh play [--port N]` (./play --web) installs what is missing,
-# builds the page into build-web/site and serves it at http://127.0.0.1:N/ (default 8000) until
-# Ctrl+C; `tools/web.sh test` (./test) builds it and runs the browser tests in headless Chromium.
+# The game on a web page. `tools/web.sh play [--port N] [--zip]` (./play --web) installs what is
+# missing, builds the page into build-web/site and serves it at http://127.0.0.1:N/ (default 8000)
+# until Ctrl+C, compressed for browsers that ask; with --zip it makes build-web/tiptoo-web.zip, the
+# files to put on a static host, instead. `tools/web.sh test` (./test) builds it and runs the browser
+# tests in headless Chromium.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/setup.sh
@@ -17,30 +19,38 @@ build_page() {
   local testing=$1
   need_packages "${play_packages[@]}" "${web_packages[@]}"
   configure . build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING="$testing"
-  build build "$(nproc)" tiptoo tiptoo_data
+  build build "$(nproc)" tiptoo tiptoo_data tiptoo-assets
   configure . build-web -DCMAKE_BUILD_TYPE=Release -DTIPTOO_WEB_DATA="$PWD/build/data" \
+    -DTIPTOO_ASSETS="$PWD/build/tools/tiptoo-assets" \
     -DCMAKE_TOOLCHAIN_FILE=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake
   build build-web "$(nproc)"
 }
 
 play() {
-  local port=8000
+  local port=8000 zip=no
   while [ $# -gt 0 ]; do
     case $1 in
+    --zip) zip=yes; shift ;;
     --port)
       [[ ${2:-} =~ ^[0-9]+$ ]] && [ "$2" -ge 1 ] && [ "$2" -le 65535 ] ||
         { echo "play: --port needs a number from 1 to 65535" >&2; exit 2; }
       port=$2
       shift 2
       ;;
-    *) echo "play: unknown argument \"$1\" (usage: ./play --web [--port N])" >&2; exit 2 ;;
+    *) echo "play: unknown argument \"$1\" (usage: ./play --web [--port N] [--zip])" >&2; exit 2 ;;
     esac
   done
   local testing=OFF
   installed libgtest-dev libbenchmark-dev && testing=ON
   build_page $testing
+  if [ $zip = yes ]; then
+    rm -f build-web/tiptoo-web.zip
+    (cd build-web/site && python3 -m zipfile -c ../tiptoo-web.zip ./*)
+    echo "build-web/tiptoo-web.zip holds the page: unpack it into any folder a web server serves"
+    return 0
+  fi
   echo "Tiptoo! is at http://127.0.0.1:$port/ (Ctrl+C stops it)"
-  exec python3 -m http.server "$port" --bind 127.0.0.1 --directory build-web/site
+  exec python3 web/serve.py "$port" build-web/site
 }
 
 run_tests() {

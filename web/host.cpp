@@ -53,7 +53,8 @@ EM_JS(char *, web_keep, (const char *name, const unsigned char *data, int size),
 // clang-format on
 
 // The events of web/host.js's queue: kind, then up to four numbers.
-enum { ev_key = 1, ev_motion, ev_button, ev_let_go, ev_damage };
+// ev_point: a tap at screen pixel x, y (x -1 for one beside the picture).
+enum { ev_key = 1, ev_motion, ev_button, ev_let_go, ev_damage, ev_point };
 
 // The program waits when this many polls in a row find nothing new. Counted, not timed: what it does
 // between a wake and its first change of the frame (a few looks at the clock and the mouse) must not
@@ -81,6 +82,7 @@ static unsigned char shown[64000]; // the frame buffer as the canvas shows it
 static uint32_t shown_palette;
 static long long rest_x, rest_y;
 static bool held[128];
+static int64_t clock_read_ns = INT64_MIN / 2; // when the program last looked at the clock
 
 static int64_t clock_ns() {
   return static_cast<int64_t>(web_now_ms() * 1e6);
@@ -89,7 +91,94 @@ static int64_t clock_ns() {
 // The clock as the PC reads it for the program.
 static int64_t program_clock_ns() {
   clock_read = true;
-  return clock_ns();
+  int64_t now = clock_ns();
+  clock_read_ns = now;
+  return now;
+}
+
+// ---- Where the finger is -------------------------------------------------------------------------
+
+// The game's own pointer (pointer.pic, hot spot at its top-left pixel), as the menu and the help pages
+// draw it at the mouse's position: a tap on those screens goes where the finger is, while in play a tap
+// only presses the button and a drag steers.
+static unsigned char pointer_pic[2 + 120];
+static bool pointer_loaded;
+
+static void load_pointer() {
+  pointer_loaded = true;
+  std::FILE *in = pc_fopen("pointer.pic", "rb");
+  if (!in) return;
+  size_t got = std::fread(pointer_pic, 1, sizeof pointer_pic, in);
+  std::fclose(in);
+  if (got < 2 || static_cast<size_t>(pointer_pic[0]) * pointer_pic[1] + 2 > got) pointer_pic[0] = pointer_pic[1] = 0;
+}
+
+// The mouse's position in screen pixels.
+static void pointer_position(int *x, int *y) {
+  int16_t mx, my, buttons;
+  mouse_status(&mx, &my, &buttons); // the poll it makes from inside this one does nothing
+  *x = mx >> 1, *y = my;
+}
+
+// True when the frame shows the game's pointer at the mouse's position (most of its pixels: the
+// menu's balls may pass over it).
+static bool pointer_shown() {
+  if (!pointer_loaded) load_pointer();
+  int w = pointer_pic[0], h = pointer_pic[1], px, py;
+  if (!w || !h) return false;
+  pointer_position(&px, &py);
+  int seen_pixels = 0, same = 0;
+  for (int y = 0; y < h; y++)
+    for (int x = 0; x < w; x++) {
+      unsigned char c = pointer_pic[2 + y * w + x];
+      if (!c || px + x < 0 || px + x > 319 || py + y < 0 || py + y > 199) continue;
+      seen_pixels++;
+      same += vga_memory[(py + y) * 320 + px + x] == c;
+    }
+  return seen_pixels >= 4 && same * 5 >= seen_pixels * 4;
+}
+
+// The menu: its pointer shown while its balls move (the help pages show one too, but wait for input
+// alone and never look at the clock).
+static bool on_menu(int64_t now) {
+  return now - clock_read_ns < 150000000 && pointer_shown();
+}
+
+// A tap: the pointer moved to the finger, then the button pressed once it is there (or after a short
+// while, if the game holds the mouse in bounds), and held a tick and a half so a game that looks at
+// it once a tick sees it.
+static const int64_t tap_reach_ns = 300000000, tap_hold_ns = 80000000;
+static struct {
+  int stage; // 0 none, 1 moving to x, y, 2 pressed
+  int x, y;
+  int64_t next_ns;
+} tap;
+
+static void tap_at(int x, int y, int64_t now) {
+  if (x >= 0 && pointer_shown()) {
+    int px, py;
+    pointer_position(&px, &py);
+    pc_send({event_motion, 2 * (x - px), 2 * (y - py)});
+    tap = {1, x, y, now + tap_reach_ns};
+    return;
+  }
+  pc_send({event_button, 0, true});
+  tap = {2, 0, 0, now + tap_hold_ns};
+}
+
+static void tap_poll(int64_t now) {
+  if (tap.stage == 1) {
+    int px, py;
+    pointer_position(&px, &py);
+    if (std::abs(px - tap.x) > 1 || std::abs(py - tap.y) > 1) {
+      if (now < tap.next_ns) return;
+    }
+    pc_send({event_button, 0, true});
+    tap = {2, 0, 0, now + tap_hold_ns};
+  } else if (tap.stage == 2 && now >= tap.next_ns) {
+    pc_send({event_button, 0, false});
+    tap.stage = 0;
+  }
 }
 
 // The typematic: the keyboard, not the browser, repeats the last key pressed while it is held, at
@@ -101,6 +190,9 @@ static struct {
 } typematic;
 
 static void key(int scan, bool down, int code, int kscan, int64_t now) {
+  // Esc on the menu would choose Exit: on the page it only gives the mouse back (the browser says to
+  // press Esc for that), and the program goes on. Exit itself is still there to choose.
+  if (scan == 0x01 && (down ? on_menu(now) : !held[0x01])) return;
   if (scan) pc_send({event_key, scan, down}), held[scan & 0x7f] = down;
   if (!down) {
     if (scan && scan == typematic.scan) typematic.scan = 0;
@@ -126,6 +218,7 @@ static void let_go() {
     if (held[scan]) pc_send({event_key, scan, false}), held[scan] = false;
   typematic.scan = 0;
   for (int b = 0; b < 3; b++) pc_send({event_button, b, false});
+  tap.stage = 0;
   rest_x = rest_y = 0;
 }
 
@@ -148,6 +241,9 @@ static bool take_events(int64_t now) {
       break;
     case ev_let_go:
       let_go();
+      break;
+    case ev_point:
+      tap_at(e[1], e[2], now);
       break;
     case ev_damage:
       if (e[1] > 0 && e[2] > 0 && (e[1] != canvas_w || e[2] != canvas_h)) {
@@ -212,6 +308,7 @@ static void sleep_until_something(int64_t now, int64_t limit, bool to_tick) {
   int64_t ns = to_tick ? std::min(limit, pc_host_ns_to_tick(pc_host_ticks() + 1)) : limit;
   if (pending) ns = std::min(ns, std::max<int64_t>(1, frame_ns - (now - last_present_ns)));
   if (typematic.scan) ns = std::min(ns, std::max<int64_t>(1, typematic.next_ns - now));
+  if (tap.stage) ns = std::min<int64_t>(ns, 10000000);
   if (ns > 0) sleep_ns(ns);
 }
 
@@ -222,6 +319,7 @@ static void poll() {
   int64_t now = clock_ns();
   bool events = take_events(now);
   repeat(now);
+  tap_poll(now);
   bool changed = present_poll(now);
   if (events || changed) {
     idle_polls = 0;

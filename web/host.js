@@ -15,7 +15,11 @@ var tiptoo = (function () {
   var script = params.get('script'); // the test mode: a headless runner's script on virtual time
   var canvas = document.getElementById('screen');
   var note = document.getElementById('note');
+  var bar = document.getElementById('bar');
+  var keys = document.getElementById('keys'); // the phone's own keyboard, for names
   var shown = false;
+  // A touch device gets the bar of what a finger lacks: Esc, pause, Y and N, Enter, typing.
+  var touch_device = navigator.maxTouchPoints > 0 || 'ontouchstart' in window;
 
   // ---- Clock and sleep ---------------------------------------------------------------------------
 
@@ -42,7 +46,7 @@ var tiptoo = (function () {
   // ---- Input -------------------------------------------------------------------------------------
 
   var queue = [];
-  var ev_key = 1, ev_motion = 2, ev_button = 3, ev_let_go = 4, ev_damage = 5;
+  var ev_key = 1, ev_motion = 2, ev_button = 3, ev_let_go = 4, ev_damage = 5, ev_point = 6;
 
   // Wakes a sleeping game from a fresh task, after the handler that queued the event has finished.
   function push(e) {
@@ -133,8 +137,15 @@ var tiptoo = (function () {
   var esc_same = 300; // ms within which a lost lock and an Esc key are one press
 
   // Every key moves port 60h and the shift flags; the browser's own give the game no keystroke.
+  // A phone's keyboard sends no code for Enter, Backspace and Esc; its characters come as input to
+  // the name field (below), not as keys.
+  var named = { Enter: 'Enter', Backspace: 'Backspace', Escape: 'Escape' };
   function on_key(e, down) {
     if (!shown) return;
+    if (!e.code && named[e.key]) e = { code: named[e.key], key: e.key, ctrlKey: e.ctrlKey, altKey: e.altKey,
+                                       shiftKey: e.shiftKey, metaKey: e.metaKey, repeat: e.repeat,
+                                       preventDefault: e.preventDefault.bind(e) };
+    if (e.target === keys && (e.key.length === 1 || e.code === 'Backspace' || !e.code)) return;
     var scan = scans[e.code] || 0, theirs = browsers(e);
     if (!theirs) e.preventDefault();
     if (e.repeat) return; // the game's own typematic repeats held keys
@@ -148,11 +159,62 @@ var tiptoo = (function () {
   window.addEventListener('keydown', function (e) { on_key(e, true); });
   window.addEventListener('keyup', function (e) { on_key(e, false); });
 
+  // One keystroke, pressed and let go: from the bar and the name field.
+  function press(scan, code) {
+    push([ev_key, scan, 1, code, scan]);
+    push([ev_key, scan, 0, -1, 0]);
+  }
+
   function press_esc() {
     esc_at = performance.now();
-    push([ev_key, 0x01, 1, 27, 0x01]);
-    push([ev_key, 0x01, 0, -1, 0]);
+    press(0x01, 27);
   }
+
+  // The name field: whatever the phone's keyboard types goes to the game as keystrokes, and the field
+  // stays at its two spaces, so that Backspace always has something to take away.
+  var resting = '  ';
+  keys.value = resting;
+  keys.addEventListener('input', function () {
+    var v = keys.value;
+    if (v.length < resting.length) {
+      for (var i = v.length; i < resting.length; i++) press(0x0e, 8);
+    } else {
+      var typed = v.slice(resting.length);
+      for (var j = 0; j < typed.length; j++) {
+        var c = typed.charCodeAt(j);
+        if (typed[j] === '\n') press(0x1c, 13);
+        else if (c >= 32 && c < 127) press(scan_of_char(typed[j]), c);
+      }
+    }
+    keys.value = resting;
+    keys.setSelectionRange(resting.length, resting.length);
+  });
+
+  // The bar's buttons, each a keystroke (or the keyboard); a finger on them is no tap on the game.
+  var bar_keys = { esc: [0x01, 27], p: [0x19, 112], y: [0x15, 121], n: [0x31, 110], enter: [0x1c, 13] };
+  function on_bar(button) {
+    var k = button.dataset.key;
+    if (!shown) return;
+    if (k === 'type') {
+      keys.focus();
+      keys.setSelectionRange(resting.length, resting.length);
+    } else if (k === 'esc') {
+      press_esc();
+    } else {
+      press(bar_keys[k][0], bar_keys[k][1]);
+    }
+  }
+  Array.prototype.forEach.call(bar.querySelectorAll('button'), function (b) {
+    // the keyboard stays up while the name is typed: the button takes no focus from the field
+    b.addEventListener('mousedown', function (e) { e.preventDefault(); });
+    b.addEventListener('touchstart', function (e) { e.stopPropagation(); }, { passive: true });
+    b.addEventListener('touchend', function (e) {
+      e.stopPropagation();
+      e.preventDefault();
+      on_bar(b);
+    });
+    b.addEventListener('click', function () { on_bar(b); });
+  });
 
   var locked = false, lock_failed = false;
   var swallowed = 0; // buttons whose release belongs to the click that took the mouse
@@ -175,6 +237,9 @@ var tiptoo = (function () {
 
   canvas.addEventListener('mousedown', function (e) {
     e.preventDefault();
+    // In another site's page the keyboard goes where the focus is: a click on the picture takes it.
+    window.focus();
+    canvas.focus({ preventScroll: true });
     var b = button_of(e);
     if (b < 0 || !shown) return;
     if (!captured()) {
@@ -215,7 +280,9 @@ var tiptoo = (function () {
   // dragged steers, a tap is the left button.
   var touch = null;
   document.addEventListener('touchstart', function (e) {
+    if (e.target.closest && e.target.closest('#note')) return; // its button
     e.preventDefault();
+    if (document.activeElement === keys) keys.blur();
     var t = e.changedTouches[0];
     if (!touch && shown)
       touch = { id: t.identifier, x: t.clientX, y: t.clientY, at: performance.now(), moved: 0 };
@@ -234,12 +301,18 @@ var tiptoo = (function () {
     }
   }, { passive: false });
   document.addEventListener('touchend', function (e) {
+    if (e.target.closest && e.target.closest('#note')) return;
     e.preventDefault();
     for (var i = 0; i < e.changedTouches.length; i++) {
       if (!touch || e.changedTouches[i].identifier !== touch.id) continue;
+      // a tap on the picture goes where the finger is (the menu, the help pages), one beside it is
+      // the button alone
       if (touch.moved < 10 && performance.now() - touch.at < 400) {
-        button(0, true);
-        button(0, false);
+        var r = canvas.getBoundingClientRect(), t = e.changedTouches[i];
+        var x = Math.floor((t.clientX - r.left) * 320 / r.width);
+        var y = Math.floor((t.clientY - r.top) * 200 / r.height);
+        var inside = x >= 0 && x < 320 && y >= 0 && y < 200;
+        push([ev_point, inside ? x : -1, inside ? y : -1]);
       }
       touch = null;
     }
@@ -260,17 +333,36 @@ var tiptoo = (function () {
   // ---- Display -----------------------------------------------------------------------------------
 
   // The picture fills the window at 4:3, black around it, in the window's `sharp` look, which the
-  // program draws at the canvas's size in device pixels (ev_damage tells it the size).
+  // program draws at the canvas's size in device pixels (ev_damage tells it the size). Its size and
+  // place are whole device pixels, so the browser shows the canvas's pixels as they are. A touch
+  // device keeps room for the bar: below the picture when upright, beside it when held sideways.
+  var bar_room = 64; // CSS pixels
   function fit() {
     var dpr = window.devicePixelRatio || 1;
-    var w = Math.min(window.innerWidth, window.innerHeight * 4 / 3);
-    var h = w * 3 / 4;
-    canvas.style.width = w + 'px';
-    canvas.style.height = h + 'px';
-    var pw = Math.max(1, Math.round(w * dpr)), ph = Math.max(1, Math.round(h * dpr));
+    var vw = Math.floor(window.innerWidth * dpr), vh = Math.floor(window.innerHeight * dpr);
+    var room = touch_device ? Math.round(bar_room * dpr) : 0;
+    var column = touch_device && vw * 3 > vh * 4; // wider than 4:3: the bar beside
+    var aw = vw - (column ? room : 0), ah = vh - (column ? 0 : room);
+    // a multiple of 4 across keeps the height whole at 4:3
+    var pw = Math.max(4, Math.floor(Math.min(aw, ah * 4 / 3) / 4) * 4), ph = pw * 3 / 4;
+    var left = Math.floor((vw - pw - (column ? room : 0)) / 2);
+    var top = Math.floor((vh - ph - (column ? 0 : room)) / 2);
+    canvas.style.left = left / dpr + 'px';
+    canvas.style.top = top / dpr + 'px';
+    canvas.style.width = pw / dpr + 'px';
+    canvas.style.height = ph / dpr + 'px';
     if (canvas.width !== pw || canvas.height !== ph) {
       canvas.width = pw;
       canvas.height = ph;
+    }
+    bar.hidden = !touch_device;
+    bar.dataset.way = column ? 'column' : 'row';
+    if (column) {
+      bar.style.left = (left + pw) / dpr + 10 + 'px';
+      bar.style.top = top / dpr + 'px';
+    } else {
+      bar.style.left = left / dpr + 'px';
+      bar.style.top = (top + ph) / dpr + 10 + 'px';
     }
     push([ev_damage, pw, ph]);
   }
@@ -283,6 +375,11 @@ var tiptoo = (function () {
 
   function show(on) {
     shown = !!on;
+    if (shown) {
+      tiptoo.started = true;
+      document.getElementById('loading').hidden = true;
+      note.hidden = true;
+    }
     canvas.style.visibility = shown ? 'visible' : 'hidden';
     if (!shown && document.pointerLockElement) document.exitPointerLock();
   }
@@ -294,8 +391,12 @@ var tiptoo = (function () {
     note.hidden = false;
   }
 
-  // A passing word, as a failed save: shown over the game for a few seconds.
+  // A passing word, as a failed save: shown over the game for a few seconds, once (a second save
+  // refused for the same reason is no news).
+  var said = {};
   function tell(text) {
+    if (said[text]) return;
+    said[text] = true;
     message('Tiptoo!: ' + text);
     told = setTimeout(function () { note.hidden = true; }, 6000);
   }
@@ -334,47 +435,125 @@ var tiptoo = (function () {
   // ---- The program -------------------------------------------------------------------------------
 
   var errors = [];
-  window.Module = {
-    arguments: script ? ['--script', '/run/script.txt'] : [],
-    print: function (text) { console.log(text); },
-    printErr: function (text) { errors.push(text); console.warn(text); },
-    preRun: [function () {
-      FS.mkdirTree('/tiptoo');
-      if (script) {
-        // the script and its shots live in /run; the scores start empty, as in a fresh folder
-        FS.mkdirTree('/run');
-        addRunDependency('script');
-        fetch(script).then(function (r) {
-          if (!r.ok) throw new Error(script + ': ' + r.status);
-          return r.text();
-        }).then(function (text) {
-          FS.writeFile('/run/script.txt', text);
-          removeRunDependency('script');
-        }).catch(function (e) { tiptoo.result = { status: -1, err: String(e), files: {} }; });
-        return;
+  var status_line = document.getElementById('status');
+  var bar_done = document.querySelector('#progress div');
+
+  // A stop the player can do nothing about is said in words on the page, with the program's own.
+  function failed(text) {
+    show(false);
+    document.getElementById('loading').hidden = true;
+    clearTimeout(told);
+    note.textContent = 'Tiptoo! stopped: ' + text + '\n\nReload the page to try again.';
+    note.hidden = false;
+  }
+
+  // Exit in the menu: the end, and a way to play again without reloading.
+  function ended() {
+    clearTimeout(told);
+    note.textContent = 'Tiptoo! has ended.';
+    var again = document.createElement('button');
+    again.textContent = 'Play again';
+    again.id = 'again';
+    again.addEventListener('click', function () {
+      note.hidden = true;
+      start();
+    });
+    note.appendChild(again);
+    note.hidden = false;
+    again.focus();
+  }
+
+  function module_settings() {
+    errors = [];
+    return {
+      arguments: script ? ['--script', '/run/script.txt'] : [],
+      print: function (text) { console.log(text); },
+      printErr: function (text) { errors.push(text); console.warn(text); },
+      // the data's download, as emscripten tells it: "Downloading data... (loaded/total)"
+      setStatus: function (text) {
+        var m = /\((\d+)\/(\d+)\)/.exec(text);
+        if (m && +m[2] > 0) bar_done.style.width = Math.min(100, 100 * m[1] / m[2]) + '%';
+        if (text) status_line.textContent = m ? 'Loading the game…' : text.replace(/\.\.\.$/, '…');
+      },
+      onAbort: function (what) {
+        var text = String(what || '');
+        if (/wasm|WebAssembly|magic|compile|instantiate/i.test(text))
+          text = 'tiptoo.wasm is missing or damaged on the server (' + text + ')';
+        else if (errors.length)
+          text = errors.join('\n');
+        if (script) tiptoo.result = { status: -1, err: text, files: {} };
+        failed(text);
+      },
+      preRun: [function () {
+        FS.mkdirTree('/tiptoo');
+        if (script) {
+          // the script and its shots live in /run; the scores start empty, as in a fresh folder
+          FS.mkdirTree('/run');
+          addRunDependency('script');
+          fetch(script).then(function (r) {
+            if (!r.ok) throw new Error(script + ': ' + r.status);
+            return r.text();
+          }).then(function (text) {
+            FS.writeFile('/run/script.txt', text);
+            removeRunDependency('script');
+          }).catch(function (e) { tiptoo.result = { status: -1, err: String(e), files: {} }; });
+          return;
+        }
+        var hscr = stored('hscr.dat');
+        if (hscr) FS.writeFile('/tiptoo/hscr.dat', hscr);
+      }],
+      onExit: function (status) {
+        show(false);
+        if (script) {
+          var files = {};
+          FS.readdir('/run').forEach(function (name) {
+            if (name === '.' || name === '..' || name === 'script.txt') return;
+            files[name] = base64(FS.readFile('/run/' + name));
+          });
+          tiptoo.result = { status: status, err: errors.join('\n'), files: files };
+          return;
+        }
+        if (status === 0) ended();
+        else failed(errors.join('\n') || 'the program ended with status ' + status);
       }
-      var hscr = stored('hscr.dat');
-      if (hscr) FS.writeFile('/tiptoo/hscr.dat', hscr);
-    }],
-    onExit: function (status) {
-      show(false);
-      if (script) {
-        var files = {};
-        FS.readdir('/run').forEach(function (name) {
-          if (name === '.' || name === '..' || name === 'script.txt') return;
-          files[name] = base64(FS.readFile('/run/' + name));
-        });
-        tiptoo.result = { status: status, err: errors.join('\n'), files: files };
-        return;
-      }
-      message(status === 0 ? 'Tiptoo! has ended. Reload the page to play again.'
-                           : errors.join('\n') + '\n\nReload the page to try again.');
+    };
+  }
+
+  // The program, loaded afresh each time (a new start is a new program, as on the PC).
+  function start() {
+    tiptoo.started = false;
+    if (typeof WebAssembly !== 'object') {
+      failed('this browser cannot run WebAssembly, which the game needs (a current Firefox, Chrome, ' +
+             'Edge or Safari can)');
+      return;
     }
-  };
+    window.Module = module_settings();
+    var program = document.createElement('script');
+    program.src = 'tiptoo.js';
+    program.onerror = function () { failed('tiptoo.js is missing on the server'); };
+    document.body.appendChild(program);
+  }
+
+  // A file the program loads that is missing or damaged throws in emscripten's loader, before the
+  // program runs: that is said on the page too.
+  window.addEventListener('error', function (e) {
+    if (tiptoo.started) return;
+    var text = String((e && e.message) || e);
+    if (/tiptoo\.data|Not Found|NetworkError/.test(text)) text = 'tiptoo.data is missing or damaged on the server (' + text + ')';
+    failed(text);
+  });
+  window.removeEventListener('error', window.tiptoo_errors);
+
+  // Offline after the first visit, through the service worker (not in the test mode, whose runs
+  // must each fetch what the server has).
+  if (!script && 'serviceWorker' in navigator && location.protocol !== 'file:')
+    navigator.serviceWorker.register('sw.js').catch(function (e) { console.warn('tiptoo: no offline copy: ' + e); });
 
   fit();
+  setTimeout(function () { start(); }, 0);
   return {
     now: now, hidden: function () { return hidden_since >= 0; }, sleep: sleep, next_event: next_event,
-    present: present, show: show, message: message, tell: tell, keep: keep, result: null, first_frame_ms: -1
+    present: present, show: show, message: message, tell: tell, keep: keep, result: null,
+    first_frame_ms: -1, started: false
   };
 })();
