@@ -343,10 +343,15 @@ var tiptoo = (function () {
     var room = touch_device ? Math.round(bar_room * dpr) : 0;
     var column = touch_device && vw * 3 > vh * 4; // wider than 4:3: the bar beside
     var aw = vw - (column ? room : 0), ah = vh - (column ? 0 : room);
-    // a multiple of 4 across keeps the height whole at 4:3
-    var pw = Math.max(4, Math.floor(Math.min(aw, ah * 4 / 3) / 4) * 4), ph = pw * 3 / 4;
-    var left = Math.floor((vw - pw - (column ? room : 0)) / 2);
-    var top = Math.floor((vh - ph - (column ? 0 : room)) / 2);
+    // Whole device pixels, in steps that are whole 64ths of a CSS pixel (the browser's own unit of
+    // layout), so that nothing is rounded on the way; the height the nearest step to 4:3 (the scaler
+    // draws any size).
+    var step = 1;
+    while (step < 64 && Math.abs(step * 64 / dpr - Math.round(step * 64 / dpr)) > 1e-6) step++;
+    var down = function (v) { return Math.floor(v / step) * step; };
+    var pw = Math.max(step, down(Math.min(aw, ah * 4 / 3))), ph = Math.max(step, down(pw * 3 / 4));
+    var left = down((vw - pw - (column ? room : 0)) / 2);
+    var top = down((vh - ph - (column ? 0 : room)) / 2);
     canvas.style.left = left / dpr + 'px';
     canvas.style.top = top / dpr + 'px';
     canvas.style.width = pw / dpr + 'px';
@@ -357,13 +362,11 @@ var tiptoo = (function () {
     }
     bar.hidden = !touch_device;
     bar.dataset.way = column ? 'column' : 'row';
-    if (column) {
-      bar.style.left = (left + pw) / dpr + 10 + 'px';
-      bar.style.top = top / dpr + 'px';
-    } else {
-      bar.style.left = left / dpr + 'px';
-      bar.style.top = (top + ph) / dpr + 10 + 'px';
-    }
+    // the bar centred along the picture's side
+    bar.style.left = (column ? (left + pw) / dpr + 10 : left / dpr) + 'px';
+    bar.style.top = (column ? top / dpr : (top + ph) / dpr + 10) + 'px';
+    bar.style.width = column ? '' : pw / dpr + 'px';
+    bar.style.height = column ? ph / dpr + 'px' : '';
     push([ev_damage, pw, ph]);
   }
   window.addEventListener('resize', fit);
@@ -439,7 +442,10 @@ var tiptoo = (function () {
   var bar_done = document.querySelector('#progress div');
 
   // A stop the player can do nothing about is said in words on the page, with the program's own.
+  var stopped = false; // the first word of a stop is the one said: what follows comes of it
   function failed(text) {
+    if (stopped) return;
+    stopped = true;
     show(false);
     document.getElementById('loading').hidden = true;
     clearTimeout(told);
@@ -522,6 +528,9 @@ var tiptoo = (function () {
   // The program, loaded afresh each time (a new start is a new program, as on the PC).
   function start() {
     tiptoo.started = false;
+    stopped = false;
+    queue.length = 0;
+    fit(); // the new program learns the canvas's size
     if (typeof WebAssembly !== 'object') {
       failed('this browser cannot run WebAssembly, which the game needs (a current Firefox, Chrome, ' +
              'Edge or Safari can)');
@@ -536,13 +545,11 @@ var tiptoo = (function () {
 
   // A file the program loads that is missing or damaged throws in emscripten's loader, before the
   // program runs: that is said on the page too.
-  window.addEventListener('error', function (e) {
-    if (tiptoo.started) return;
+  window.tiptoo_errors = function (e) {
     var text = String((e && e.message) || e);
-    if (/tiptoo\.data|Not Found|NetworkError/.test(text)) text = 'tiptoo.data is missing or damaged on the server (' + text + ')';
+    if (/tiptoo\.data/.test(text)) text = 'tiptoo.data is missing or damaged on the server (' + text + ')';
     failed(text);
-  });
-  window.removeEventListener('error', window.tiptoo_errors);
+  };
 
   // Offline after the first visit, through the service worker (not in the test mode, whose runs
   // must each fetch what the server has).

@@ -1,5 +1,6 @@
 # The icon's art with a black border a quarter of its side wide on each side, its transparent outside
 # black too: the maskable icon's source, in the picture format of assets/icon.
+cmake_minimum_required(VERSION 3.20)
 file(STRINGS ${SRC} lines)
 set(out "# Made from assets/icon/tiptoo.txt for the page's maskable icon.\nlegend + 16\n")
 set(rows)

@@ -4,10 +4,10 @@
 // them, so a new version replaces the old copies whole.
 'use strict';
 
-var version = 'tiptoo-@VERSION@';
+var version = 'tiptoo-__VERSION__';
 var files = [
   './',
-@FILES@];
+__FILES__];
 
 self.addEventListener('install', function (e) {
   e.waitUntil(caches.open(version).then(function (c) { return c.addAll(files); })

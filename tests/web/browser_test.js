@@ -2,7 +2,12 @@
 // headless-runner script and its frames equal the native runner's byte for byte; a finger steers
 // and launches; and a player's round in real time (menu, a click and Enter, a button for the ball, a
 // hidden tab, Esc and a name) leaves a score that the table still shows after a reload, a save the
-// browser refuses leaves it as it was, and Exit ends the game with a word on the page.
+// browser refuses leaves it as it was and is said once, Esc on the menu leaves the game running, and
+// Exit ends it with a word on the page and a way to play again. A touch-only player goes through the
+// menu, a game, a name, the table, help and credits with the bar and the phone's keyboard; the
+// picture stands on whole device pixels at every size; broken or missing files, no WebAssembly and
+// no JavaScript are said in words; the keyboard reaches the game in another site's iframe; the page
+// installs and plays offline; and the server sends it compressed.
 //
 // TIPTOO_SITE is the page's folder (build-web/site), TIPTOO_EXE the native program and TIPTOO_DATA
 // its data folder (build/, build/data).
@@ -40,7 +45,8 @@ function native_run(script, hscr) {
 // ---- The page, served from the loopback as a web server would ------------------------------------
 
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                '.data': 'application/octet-stream', '.txt': 'text/plain' };
+                '.data': 'application/octet-stream', '.txt': 'text/plain',
+                '.webmanifest': 'application/manifest+json', '.png': 'image/png' };
 let server, base, browser;
 
 // Debian's chromium, found on PATH as a shell would.
@@ -85,8 +91,8 @@ after(async () => {
 // The share of the screen pixels of `shot` (a native PNG) that the browser's screenshot shows in
 // their colour, looking at the middle of each pixel's place on the canvas; within `area` (x, y,
 // width, height in screen pixels) when given.
-async function likeness(page, shot, area = [0, 0, 320, 200]) {
-  const box = await page.locator('#screen').boundingBox();
+async function likeness(page, shot, area = [0, 0, 320, 200], screen = page.locator('#screen')) {
+  const box = await screen.boundingBox();
   const seen = read_png(await page.screenshot()), want = read_png(shot);
   const dpr = seen.width / page.viewportSize().width;
   let same = 0;
@@ -104,10 +110,10 @@ async function likeness(page, shot, area = [0, 0, 320, 200]) {
 }
 
 // Waits until the page shows `shot` (nearly all of it: the menu's balls move).
-async function shows(page, shot, what, least = 0.9) {
+async function shows(page, shot, what, least = 0.9, screen = undefined) {
   let best = 0;
   for (const end = Date.now() + 10000; Date.now() < end; await page.waitForTimeout(100)) {
-    best = Math.max(best, await likeness(page, shot));
+    best = Math.max(best, await likeness(page, shot, undefined, screen));
     if (best >= least) return;
   }
   assert.fail(`the page does not show ${what} (at best ${(best * 100).toFixed(1)} % of the pixels)`);
@@ -271,6 +277,21 @@ test('a round in real time: menu, click and Enter, a button, Esc and a name; the
   assert.strictEqual(await page.evaluate(() => localStorage.getItem('tiptoo/hscr.dat')), stored);
   assert.ok(said.some((s) => /not saved: the browser did not store hscr\.dat: the quota is used up/.test(s)),
             said.join('\n'));
+  // the page says it in words, over the game, and once: a second refused save says nothing new
+  assert.match(await page.locator('#note').textContent(), /not saved/);
+  await page.waitForFunction(() => document.getElementById('note').hidden, null, { timeout: 10000 });
+  await page.keyboard.press(' ');
+  await shows(page, shot('menu.png'), 'the menu after the table');
+  await page.keyboard.press('Enter');
+  await shows(page, shot('start.png'), 'a third game', 0.97);
+  await page.keyboard.press('Escape');
+  await shows(page, shot('name.png'), 'the third name prompt', 0.97);
+  await page.keyboard.type('Tri');
+  const refusals = () => said.filter((s) => /not saved/.test(s)).length, first = refusals();
+  await page.keyboard.press('Enter');
+  for (const end = Date.now() + 10000; refusals() === first && Date.now() < end;) await page.waitForTimeout(100);
+  assert.ok(refusals() > first, 'the second save was not tried');
+  assert.strictEqual(await page.locator('#note').isHidden(), true, 'the refusal was said twice');
 
   // Esc ends the mouse's capture, and browsers pass the key on before, after, or not at all; the
   // game sees Esc exactly once either way: a help page is left for the menu, which stays (a second
@@ -296,10 +317,307 @@ test('a round in real time: menu, click and Enter, a button, Esc and a name; the
     assert.ok(await likeness(page, shot('menu.png')) > 0.9, `${how} did not lead back to the menu`);
   }
 
-  // Exit in the menu ends the game (its letters fly once more), and the page says so
+  // Esc on the menu only gives the mouse back: the program goes on, the menu stays
+  await page.locator('#screen').click();
+  await page.waitForFunction(() => document.pointerLockElement !== null);
   await page.keyboard.press('Escape');
+  await page.evaluate(() => document.exitPointerLock());
+  await page.keyboard.press('Escape');
+  await page.waitForTimeout(1500);
+  assert.ok(await likeness(page, shot('menu.png')) > 0.9, 'Esc on the menu left it');
+  assert.strictEqual(await page.locator('#note').isHidden(), true, 'Esc on the menu ended the game');
+
+  // Exit in the menu ends the game (its letters fly once more), and the page says so, with a way to
+  // play again that needs no reload
+  await page.keyboard.press('x');
   await page.waitForFunction(() => !document.getElementById('note').hidden, null, { timeout: 10000 });
   assert.match(await page.locator('#note').textContent(), /has ended/);
+  const before_again = await page.evaluate(() => performance.timeOrigin);
+  await page.locator('#again').click();
+  await shows(page, shot('menu.png'), 'the menu after Play again');
+  assert.strictEqual(await page.evaluate(() => performance.timeOrigin), before_again, 'the page was reloaded');
   await context.close();
   assert.deepStrictEqual(errors, []);
+});
+
+// ---- A phone, by touch alone ----------------------------------------------------------------------
+
+const phones = {
+  upright: { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true },
+  sideways: { viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true }
+};
+
+// A finger on screen pixel x, y of the picture.
+async function tap(page, x, y) {
+  const box = await page.locator('#screen').boundingBox();
+  await page.touchscreen.tap(box.x + (x + 0.5) * box.width / 320, box.y + (y + 0.5) * box.height / 200);
+}
+
+// A finger on a button of the touch bar.
+async function bar(page, key) {
+  const box = await page.locator(`#bar button[data-key="${key}"]`).boundingBox();
+  await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+}
+
+test('by touch alone: a menu option where the finger is, a game, Esc, a name with the phone\'s keyboard ' +
+     'and the bar, the table, help and credits, and back', async () => {
+  const shots = native_run('90 shot menu.png\n95 key enter\n115 shot start.png\n120 key esc\n' +
+                           '140 shot name.png\n145 key "T" "i" "n"\n160 shot typed.png\n162 key enter\n' +
+                           '180 shot table.png\n185 key space\n200 key "?"\n215 shot help.png\n' +
+                           '220 key esc\n235 key "c"\n250 shot credits.png\n260 key space\n275 quit\n');
+  const shot = (name) => fs.readFileSync(path.join(shots, name));
+  const { context, page, errors } = await open_page(phones.upright);
+  await shows(page, shot('menu.png'), 'the menu');
+  // the options' panels stand 24 pixels apart from y = 68, 16 high, across the middle
+  const option = (i) => tap(page, 160, 76 + 24 * i);
+  await option(0);
+  await shows(page, shot('start.png'), 'a new game from a tap on "Play the Game"', 0.97);
+  await bar(page, 'esc');
+  await shows(page, shot('name.png'), 'the name prompt after the bar\'s Esc', 0.97);
+  // the bar's Aa opens the phone's keyboard: a real text field with the focus
+  await bar(page, 'type');
+  assert.strictEqual(await page.evaluate(() => document.activeElement.id), 'keys');
+  await page.keyboard.insertText('Ti'); // what a phone's keyboard does: text, no key events
+  await bar(page, 'n');
+  await shows(page, shot('typed.png'), 'the name typed on the phone\'s keyboard and the bar', 0.97);
+  await bar(page, 'enter');
+  await shows(page, shot('table.png'), 'the table with the name', 0.97);
+  assert.ok(Buffer.from(await page.evaluate(() => localStorage.getItem('tiptoo/hscr.dat')), 'base64')
+    .includes('Tin'), 'the name was not kept');
+  await tap(page, 160, 100);
+  await shows(page, shot('menu.png'), 'the menu after the table');
+  await option(3);
+  await shows(page, shot('help.png'), 'the help pages from a tap on "How to Play"', 0.97);
+  await bar(page, 'esc');
+  await shows(page, shot('menu.png'), 'the menu after the help pages');
+  await option(2);
+  await shows(page, shot('credits.png'), 'the credits from a tap on "Credits"', 0.9);
+  await tap(page, 160, 100);
+  await shows(page, shot('menu.png'), 'the menu after the credits');
+  await context.close();
+  assert.deepStrictEqual(errors, []);
+});
+
+test('the picture stands on whole device pixels at every size, the bar beside it on a touch screen',
+     async () => {
+  const sizes = [
+    { viewport: { width: 1280, height: 800 } },
+    { viewport: { width: 1200, height: 800 }, deviceScaleFactor: 1 }, // 1066.67 wide before
+    { viewport: { width: 1366, height: 768 }, deviceScaleFactor: 1.5 },
+    { viewport: { width: 1000, height: 700 }, deviceScaleFactor: 1.25 },
+    phones.upright, phones.sideways,
+    { viewport: { width: 768, height: 1024 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true }
+  ];
+  for (const size of sizes) {
+    const what = `${size.viewport.width} x ${size.viewport.height} at ${size.deviceScaleFactor || 1}x`;
+    const { context, page } = await open_page(size);
+    await page.waitForFunction(() => tiptoo.started);
+    const seen = await page.evaluate(() => {
+      const r = document.getElementById('screen').getBoundingClientRect(), c = document.getElementById('screen');
+      const b = document.getElementById('bar');
+      return { dpr: devicePixelRatio, r: [r.left, r.top, r.width, r.height], w: c.width, h: c.height,
+               bar: b.hidden ? null : b.getBoundingClientRect().toJSON() };
+    });
+    const device = seen.r.map((v) => v * seen.dpr);
+    for (const v of device) assert.ok(Math.abs(v - Math.round(v)) < 0.02, `${what}: ${seen.r} is not on device pixels`);
+    assert.strictEqual(seen.w, Math.round(device[2]), `${what}: the canvas is resampled across`);
+    assert.strictEqual(seen.h, Math.round(device[3]), `${what}: the canvas is resampled down`);
+    const touch = !!size.hasTouch, upright = size.viewport.height > size.viewport.width;
+    if (touch && upright)
+      assert.ok(seen.r[2] >= size.viewport.width - 1, `${what}: the picture does not use the width`);
+    assert.strictEqual(seen.bar !== null, touch, `${what}: the bar ${touch ? 'is missing' : 'shows'}`);
+    if (seen.bar) {
+      const b = seen.bar, [x, y, w, h] = seen.r;
+      const apart = b.left >= x + w || b.top >= y + h;
+      assert.ok(apart, `${what}: the bar covers the picture`);
+      assert.ok(b.right <= size.viewport.width && b.bottom <= size.viewport.height, `${what}: the bar is off the screen`);
+    }
+    await context.close();
+  }
+});
+
+// ---- Honest when it fails ------------------------------------------------------------------------
+
+test('a file missing or damaged, no WebAssembly, no JavaScript: the page says so in words', async () => {
+  const html404 = '<!doctype html><title>404 Not Found</title><h1>Not Found</h1>';
+  const cases = [
+    ['tiptoo.wasm missing', '**/tiptoo.wasm', (r) => r.fulfill({ status: 404, body: '' }), /tiptoo\.wasm/],
+    ['tiptoo.wasm a 404 page', '**/tiptoo.wasm',
+     (r) => r.fulfill({ status: 200, contentType: 'text/html', body: html404 }), /tiptoo\.wasm/],
+    ['tiptoo.wasm cut short', '**/tiptoo.wasm', async (r) => {
+      const res = await r.fetch();
+      r.fulfill({ response: res, body: (await res.body()).subarray(0, 5000) });
+    }, /tiptoo\.wasm/],
+    ['host.js missing', '**/host.js', (r) => r.fulfill({ status: 404, body: '' }), /host\.js/],
+    ['tiptoo.js missing', '**/tiptoo.js', (r) => r.fulfill({ status: 404, body: '' }), /tiptoo\.js/],
+    ['tiptoo.data missing', '**/tiptoo.data', (r) => r.fulfill({ status: 404, body: '' }), /tiptoo\.data/],
+    ['tiptoo.data damaged', '**/tiptoo.data', async (r) => {
+      const res = await r.fetch(), body = Buffer.from(await res.body());
+      body.fill(0x55);
+      r.fulfill({ response: res, body });
+    }, /stopped/]
+  ];
+  for (const [what, url, answer, said] of cases) {
+    const context = await browser.newContext({ viewport: { width: 960, height: 720 } });
+    await context.route(url, answer);
+    const page = await context.newPage();
+    await page.goto(base);
+    await page.waitForFunction(() => !document.getElementById('note').hidden, null, { timeout: 15000 })
+      .catch(() => assert.fail(`${what}: the page says nothing`));
+    const text = await page.locator('#note').textContent();
+    assert.match(text, said, `${what}: ${text}`);
+    assert.match(text, /Reload/, `${what}: ${text}`);
+    await context.close();
+  }
+  // a browser without WebAssembly
+  {
+    const context = await browser.newContext();
+    await context.addInitScript(() => { delete window.WebAssembly; });
+    const page = await context.newPage();
+    await page.goto(base);
+    await page.waitForFunction(() => !document.getElementById('note').hidden);
+    assert.match(await page.locator('#note').textContent(), /cannot run WebAssembly/);
+    await context.close();
+  }
+  // JavaScript turned off
+  {
+    const context = await browser.newContext({ javaScriptEnabled: false });
+    const page = await context.newPage();
+    await page.goto(base);
+    assert.match(await page.locator('body').innerText(), /needs JavaScript/);
+    await context.close();
+  }
+});
+
+test('the loading screen shows the game\'s name and its progress from the first byte', async () => {
+  const context = await browser.newContext({ viewport: { width: 960, height: 720 } });
+  let release;
+  const held = new Promise((resolve) => { release = resolve; });
+  await context.route('**/tiptoo.wasm', async (r) => { await held; r.continue(); });
+  const page = await context.newPage();
+  await page.goto(base);
+  assert.strictEqual(await page.locator('#loading').isVisible(), true, 'no loading screen');
+  assert.match(await page.locator('#loading').innerText(), /Tiptoo!/);
+  // the data came: its bar is full while the program still loads
+  await page.waitForFunction(() => document.querySelector('#progress div').style.width === '100%');
+  release();
+  await page.waitForFunction(() => tiptoo.started && document.getElementById('loading').hidden);
+  await context.close();
+});
+
+// ---- In another site's page ----------------------------------------------------------------------
+
+test('in another site\'s iframe a click on the picture gives the game the keyboard too', async () => {
+  const shots = native_run('90 shot menu.png\n95 key enter\n115 shot start.png\n120 quit\n');
+  const shot = (name) => fs.readFileSync(path.join(shots, name));
+  // another origin: another port of the loopback's other name
+  const other = http.createServer((req, res) => {
+    res.writeHead(200, { 'Content-Type': 'text/html' }).end(
+      `<!doctype html><p>A site about games</p><input id="search">` +
+      `<iframe src="${base}" width="640" height="480" style="border:0" allow="fullscreen"></iframe>`);
+  });
+  await new Promise((resolve) => other.listen(0, '127.0.0.1', resolve));
+  const { context, page, errors } = await open_page();
+  await page.goto(`http://localhost:${other.address().port}/`);
+  await page.locator('#search').focus();
+  const frame = page.frameLocator('iframe');
+  const screen = frame.locator('#screen');
+  await shows(page, shot('menu.png'), 'the menu in the iframe', 0.9, screen);
+  await screen.click();
+  await page.keyboard.press('Enter');
+  await shows(page, shot('start.png'), 'a game started with Enter in the iframe', 0.97, screen);
+  await context.close();
+  other.close();
+  assert.deepStrictEqual(errors, []);
+});
+
+// ---- Installable, offline, light ----------------------------------------------------------------
+
+test('installable: a manifest with the game\'s icons, a favicon, a description, zoom allowed', async () => {
+  const { context, page } = await open_page();
+  const head = await page.evaluate(() => ({
+    viewport: document.querySelector('meta[name=viewport]').content,
+    icon: document.querySelector('link[rel=icon]').href,
+    description: document.querySelector('meta[name=description]').content,
+    theme: document.querySelector('meta[name=theme-color]').content,
+    manifest: document.querySelector('link[rel=manifest]').href
+  }));
+  assert.doesNotMatch(head.viewport, /user-scalable=no|maximum-scale/);
+  assert.doesNotMatch(head.icon, /^data:/);
+  assert.ok(head.description.length > 20);
+  assert.match(head.theme, /^#/);
+  const get = async (url) => { const r = await page.request.get(url); assert.ok(r.ok(), url); return r; };
+  const manifest = await (await get(head.manifest)).json();
+  assert.strictEqual(manifest.name, 'Tiptoo!');
+  assert.strictEqual(manifest.display, 'standalone');
+  assert.strictEqual(manifest.start_url, './');
+  const png_side = (b) => [b.readUInt32BE(16), b.readUInt32BE(20)];
+  for (const [src, side] of [[head.icon, 32]].concat(manifest.icons.map((i) => [new URL(i.src, head.manifest).href,
+                                                                       +i.sizes.split('x')[0]])))
+    assert.deepStrictEqual(png_side(await (await get(src)).body()), [side, side], src);
+  assert.ok(manifest.icons.some((i) => i.purpose === 'maskable'));
+  for (const side of [192, 512]) assert.ok(manifest.icons.some((i) => i.sizes === `${side}x${side}`));
+  await context.close();
+});
+
+test('offline after the first visit, and a new version taken when the files change', async () => {
+  const shots = native_run('90 shot menu.png\n95 quit\n');
+  const { context, page, errors } = await open_page();
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await page.waitForFunction(async () => (await caches.keys()).some((k) => /^tiptoo-/.test(k)));
+  const first = await page.evaluate(async () => (await caches.keys()).filter((k) => /^tiptoo-/.test(k)));
+  await context.setOffline(true);
+  await page.reload();
+  await shows(page, fs.readFileSync(path.join(shots, 'menu.png')), 'the menu offline');
+  await context.setOffline(false);
+  // a new sw.js (files changed) replaces the kept copies
+  const sw = fs.readFileSync(path.join(site, 'sw.js'), 'utf8').replace(/tiptoo-[0-9a-f]+/, 'tiptoo-0123456789abcdef');
+  await context.route('**/sw.js', (r) => r.fulfill({ contentType: 'text/javascript', body: sw }));
+  await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
+  await page.waitForFunction(async () => {
+    const k = (await caches.keys()).filter((n) => /^tiptoo-/.test(n));
+    return k.length === 1 && k[0] === 'tiptoo-0123456789abcdef';
+  }, null, { timeout: 15000 });
+  assert.notDeepStrictEqual(first, ['tiptoo-0123456789abcdef']);
+  await context.close();
+  assert.deepStrictEqual(errors, []);
+});
+
+test('./play --web serves the page compressed to a browser that asks; the folder holds the copies',
+     async () => {
+  const { spawn } = require('node:child_process');
+  const zlib = require('node:zlib');
+  const port = await new Promise((resolve) => {
+    const s = http.createServer().listen(0, '127.0.0.1', () => { const p = s.address().port; s.close(() => resolve(p)); });
+  });
+  const served = spawn('python3', [path.join(__dirname, '../../web/serve.py'), String(port), site], { stdio: 'ignore' });
+  try {
+    const get = (name, encoding) => new Promise((resolve, reject) => {
+      const req = http.get({ host: '127.0.0.1', port, path: '/' + name, headers: { 'Accept-Encoding': encoding } },
+                           (res) => {
+        const parts = [];
+        res.on('data', (d) => parts.push(d));
+        res.on('end', () => resolve({ headers: res.headers, body: Buffer.concat(parts) }));
+      });
+      req.on('error', reject);
+    });
+    // the server starts in a moment: it answers once it is up
+    for (const end = Date.now() + 10000; ; await new Promise((r) => setTimeout(r, 100))) {
+      try { await get('', ''); break; } catch (e) { if (Date.now() > end) throw e; }
+    }
+    const unpack = { br: zlib.brotliDecompressSync, gzip: zlib.gunzipSync, '': (b) => b };
+    for (const name of ['index.html', 'host.js', 'tiptoo.js', 'tiptoo.wasm', 'tiptoo.data']) {
+      const whole = fs.readFileSync(path.join(site, name));
+      assert.ok(fs.existsSync(path.join(site, name + '.gz')), `no ${name}.gz`);
+      for (const encoding of ['br', 'gzip', '']) {
+        const r = await get(name, encoding);
+        assert.strictEqual(r.headers['content-encoding'] || '', encoding, `${name} as ${encoding || 'itself'}`);
+        assert.ok(unpack[encoding](r.body).equals(whole), `${name} as ${encoding || 'itself'} differs`);
+        if (encoding) assert.ok(r.body.length < whole.length, `${name} as ${encoding} is no smaller`);
+      }
+    }
+    assert.strictEqual((await get('tiptoo.wasm', '')).headers['content-type'], 'application/wasm');
+  } finally {
+    served.kill();
+  }
 });
