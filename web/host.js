@@ -530,6 +530,7 @@ var tiptoo = (function () {
     tiptoo.started = false;
     stopped = false;
     queue.length = 0;
+    document.getElementById('loading').hidden = false;
     fit(); // the new program learns the canvas's size
     if (typeof WebAssembly !== 'object') {
       failed('this browser cannot run WebAssembly, which the game needs (a current Firefox, Chrome, ' +
@@ -537,6 +538,9 @@ var tiptoo = (function () {
       return;
     }
     window.Module = module_settings();
+    // tiptoo.js declares `var calledRun;` without a value, which a second run of the script leaves
+    // as the first program set it: the new program would never start
+    window.calledRun = undefined;
     var program = document.createElement('script');
     program.src = 'tiptoo.js';
     program.onerror = function () { failed('tiptoo.js is missing on the server'); };
