@@ -173,6 +173,15 @@ test('in a game: a finger dragged steers the pad, a tap launches the ball, Tab, 
   await page.touchscreen.tap(320, 800);
   await page.waitForTimeout(500);
   assert.ok(await likeness(page, shot('left.png'), field) < 0.999, 'the tap did not launch the ball');
+  // the bar's pause stops the ball until a key (the bar's again) comes
+  await bar(page, 'p');
+  await page.waitForTimeout(300);
+  const paused = await page.screenshot();
+  await page.waitForTimeout(700);
+  assert.ok(paused.equals(await page.screenshot()), 'the bar\'s pause did not stop the game');
+  await bar(page, 'p');
+  await page.waitForTimeout(300);
+  assert.ok(!paused.equals(await page.screenshot()), 'the game did not go on after the pause');
   // Tab skips the level, Alt+K and Ctrl+K give up the ball (a spare pad fewer below the field); the
   // browser does nothing with them
   const field_and_spares = [24, 16, 160, 180];
@@ -364,7 +373,7 @@ test('by touch alone: a menu option where the finger is, a game, Esc, a name wit
   const shots = native_run('90 shot menu.png\n95 key enter\n115 shot start.png\n120 key esc\n' +
                            '140 shot name.png\n145 key "T" "i" "n"\n160 shot typed.png\n162 key enter\n' +
                            '180 shot table.png\n185 key space\n200 key "?"\n215 shot help.png\n' +
-                           '220 key esc\n235 key "c"\n250 shot credits.png\n260 key space\n275 quit\n');
+                           '216 key right\n225 shot help-next.png\n230 key esc\n235 key "c"\n250 shot credits.png\n260 key space\n275 quit\n');
   const shot = (name) => fs.readFileSync(path.join(shots, name));
   const { context, page, errors } = await open_page(phones.upright);
   await shows(page, shot('menu.png'), 'the menu');
@@ -388,6 +397,9 @@ test('by touch alone: a menu option where the finger is, a game, Esc, a name wit
   await shows(page, shot('menu.png'), 'the menu after the table');
   await option(3);
   await shows(page, shot('help.png'), 'the help pages from a tap on "How to Play"', 0.97);
+  // the forward button, 18 x 12 at the bottom right of the middle one
+  await tap(page, 179, 192);
+  await shows(page, shot('help-next.png'), 'the next help page from a tap on its button', 0.97);
   await bar(page, 'esc');
   await shows(page, shot('menu.png'), 'the menu after the help pages');
   await option(2);
