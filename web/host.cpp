@@ -110,7 +110,8 @@ static void load_pointer() {
   if (!in) return;
   size_t got = std::fread(pointer_pic, 1, sizeof pointer_pic, in);
   std::fclose(in);
-  if (got < 2 || static_cast<size_t>(pointer_pic[0]) * pointer_pic[1] + 2 > got) pointer_pic[0] = pointer_pic[1] = 0;
+  if (got < 2 || static_cast<size_t>(pointer_pic[0]) * pointer_pic[1] + 2 > got)
+    pointer_pic[0] = pointer_pic[1] = 0;
 }
 
 // The mouse's position in screen pixels.
@@ -170,9 +171,8 @@ static void tap_poll(int64_t now) {
   if (tap.stage == 1) {
     int px, py;
     pointer_position(&px, &py);
-    if (std::abs(px - tap.x) > 1 || std::abs(py - tap.y) > 1) {
-      if (now < tap.next_ns) return;
-    }
+    bool there = std::abs(px - tap.x) <= 1 && std::abs(py - tap.y) <= 1;
+    if (!there && now < tap.next_ns) return;
     pc_send({event_button, 0, true});
     tap = {2, 0, 0, now + tap_hold_ns};
   } else if (tap.stage == 2 && now >= tap.next_ns) {
