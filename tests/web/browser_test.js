@@ -349,6 +349,34 @@ test('a round in real time: menu, click and Enter, a button, Esc and a name; the
   assert.deepStrictEqual(errors, []);
 });
 
+test('a browser that refuses all storage (private browsing): the game plays, and the page says once ' +
+     'that the score was not kept', async () => {
+  const shots = native_run('90 shot menu.png\n95 key enter\n115 shot start.png\n120 key esc\n' +
+                           '140 shot name.png\n145 quit\n');
+  const shot = (name) => fs.readFileSync(path.join(shots, name));
+  const context = await browser.newContext({ viewport: { width: 960, height: 720 } });
+  await context.addInitScript(() => {
+    Object.defineProperty(window, 'localStorage', {
+      get: () => { throw new DOMException('the storage is off in private browsing', 'SecurityError'); }
+    });
+  });
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(String(e)));
+  await page.goto(base);
+  await shows(page, shot('menu.png'), 'the menu without storage');
+  await page.keyboard.press('Enter');
+  await shows(page, shot('start.png'), 'a game without storage', 0.97);
+  await page.keyboard.press('Escape');
+  await shows(page, shot('name.png'), 'the name prompt without storage', 0.97);
+  await page.keyboard.type('Priv');
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => !document.getElementById('note').hidden, null, { timeout: 10000 });
+  assert.match(await page.locator('#note').textContent(), /not saved.*private browsing/s);
+  await context.close();
+  assert.deepStrictEqual(errors, []);
+});
+
 // ---- A phone, by touch alone ----------------------------------------------------------------------
 
 const phones = {
@@ -423,7 +451,7 @@ test('the picture stands on whole device pixels at every size, the bar beside it
   for (const size of sizes) {
     const what = `${size.viewport.width} x ${size.viewport.height} at ${size.deviceScaleFactor || 1}x`;
     const { context, page } = await open_page(size);
-    await page.waitForFunction(() => tiptoo.started);
+    await page.waitForFunction(() => tiptoo.first_frame_ms >= 0);
     const seen = await page.evaluate(() => {
       const r = document.getElementById('screen').getBoundingClientRect(), c = document.getElementById('screen');
       const b = document.getElementById('bar');
@@ -575,7 +603,6 @@ test('installable: a manifest with the game\'s icons, a favicon, a description, 
 test('offline after the first visit, and a new version taken when the files change', async () => {
   const shots = native_run('90 shot menu.png\n95 quit\n');
   const { context, page, errors } = await open_page();
-  await page.evaluate(() => navigator.serviceWorker.ready);
   await page.waitForFunction(async () => (await caches.keys()).some((k) => /^tiptoo-/.test(k)));
   const first = await page.evaluate(async () => (await caches.keys()).filter((k) => /^tiptoo-/.test(k)));
   await context.setOffline(true);
