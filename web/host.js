@@ -478,8 +478,18 @@ var tiptoo = (function () {
       // the data's download, as emscripten tells it: "Downloading data... (loaded/total)"
       setStatus: function (text) {
         var m = /\((\d+)\/(\d+)\)/.exec(text);
-        if (m && +m[2] > 0) bar_done.style.width = Math.min(100, 100 * m[1] / m[2]) + '%';
-        if (text) status_line.textContent = m ? 'Loading the game…' : text.replace(/\.\.\.$/, '…');
+        if (m) progress('data', +m[1], +m[2]);
+        else if (text) status_line.textContent = text.replace(/\.\.\.$/, '…');
+      },
+      // the program, fetched here so that its download shows on the loading screen too
+      instantiateWasm: function (imports, receive) {
+        wasm.then(function (bytes) {
+          return WebAssembly.instantiate(bytes, imports).catch(function (e) {
+            throw new Error('tiptoo.wasm is damaged on the server (' + e.message + ')');
+          });
+        }).then(function (made) { receive(made.instance, made.module); })
+          .catch(function (e) { failed(e.message); });
+        return {};
       },
       onAbort: function (what) {
         var text = String(what || '');
@@ -525,7 +535,47 @@ var tiptoo = (function () {
     };
   }
 
+  // The loading screen's bar: the data and the program together.
+  // A file of a length not yet known (total 0) holds the bar at half.
+  var loads = {};
+  function progress(what, loaded, total) {
+    loads[what] = [loaded, total && Math.max(loaded, total)];
+    var got = 0, all = 0, known = true;
+    for (var k in loads) got += loads[k][0], all += loads[k][1], known = known && loads[k][1] > 0;
+    var share = all ? Math.min(100, 100 * got / all) : 0;
+    bar_done.style.width = (known ? share : Math.min(50, share)) + '%';
+    status_line.textContent = 'Loading the game…';
+  }
+
+  // A file fetched with its progress told as it comes.
+  function fetch_counted(name) {
+    return fetch(name).then(function (r) {
+      if (!r.ok) throw new Error(name + ' is missing on the server (' + r.status + ' ' + r.statusText + ')');
+      // a compressed answer gives its compressed length: the bar then fills a little early
+      var total = +r.headers.get('Content-Length') || 0;
+      if (!r.body || !r.body.getReader) return r.arrayBuffer();
+      var reader = r.body.getReader(), parts = [], got = 0;
+      progress(name, 0, total);
+      function more() {
+        return reader.read().then(function (x) {
+          if (x.done) {
+            var bytes = new Uint8Array(got), at = 0;
+            parts.forEach(function (p) { bytes.set(p, at); at += p.length; });
+            progress(name, got, got);
+            return bytes.buffer;
+          }
+          parts.push(x.value);
+          got += x.value.length;
+          progress(name, got, total);
+          return more();
+        });
+      }
+      return more();
+    });
+  }
+
   // The program, loaded afresh each time (a new start is a new program, as on the PC).
+  var wasm = null;
   function start() {
     tiptoo.started = false;
     stopped = false;
@@ -537,6 +587,9 @@ var tiptoo = (function () {
              'Edge or Safari can)');
       return;
     }
+    loads = { 'tiptoo.wasm': [0, 0] };
+    wasm = fetch_counted('tiptoo.wasm');
+    wasm.catch(function (e) { failed(e.message); });
     window.Module = module_settings();
     // tiptoo.js declares `var calledRun;` without a value, which a second run of the script leaves
     // as the first program set it: the new program would never start

@@ -538,8 +538,10 @@ test('the loading screen shows the game\'s name and its progress from the first 
   await page.goto(base);
   assert.strictEqual(await page.locator('#loading').isVisible(), true, 'no loading screen');
   assert.match(await page.locator('#loading').innerText(), /Tiptoo!/);
-  // the data came: its bar is full while the program still loads
-  await page.waitForFunction(() => document.querySelector('#progress div').style.width === '100%');
+  // the data came: the bar moved, and is not full while the program still loads
+  await page.waitForFunction(() => parseFloat(document.querySelector('#progress div').style.width) > 0);
+  assert.ok(parseFloat(await page.evaluate(() => document.querySelector('#progress div').style.width)) < 100);
+  assert.strictEqual(await page.locator('#loading').isVisible(), true, 'the loading screen went before the game');
   release();
   await page.waitForFunction(() => tiptoo.started && document.getElementById('loading').hidden);
   await context.close();
