@@ -360,7 +360,7 @@ var tiptoo = (function () {
       canvas.width = pw;
       canvas.height = ph;
     }
-    bar.hidden = !touch_device;
+    bar.hidden = !touch_device || !shown; // with the game, not over the loading or the end
     bar.dataset.way = column ? 'column' : 'row';
     // the bar centred along the picture's side
     bar.style.left = (column ? (left + pw) / dpr + 10 : left / dpr) + 'px';
@@ -380,10 +380,12 @@ var tiptoo = (function () {
     shown = !!on;
     if (shown) {
       tiptoo.started = true;
+      keep_offline();
       document.getElementById('loading').hidden = true;
       note.hidden = true;
     }
     canvas.style.visibility = shown ? 'visible' : 'hidden';
+    bar.hidden = !touch_device || !shown;
     if (!shown && document.pointerLockElement) document.exitPointerLock();
   }
 
@@ -609,9 +611,14 @@ var tiptoo = (function () {
   };
 
   // Offline after the first visit, through the service worker (not in the test mode, whose runs
-  // must each fetch what the server has).
-  if (!script && 'serviceWorker' in navigator && location.protocol !== 'file:')
+  // must each fetch what the server has). It starts once the game shows, so that its copies of the
+  // files do not slow their first download.
+  var kept = false;
+  function keep_offline() {
+    if (kept || script || !('serviceWorker' in navigator) || location.protocol === 'file:') return;
+    kept = true;
     navigator.serviceWorker.register('sw.js').catch(function (e) { console.warn('tiptoo: no offline copy: ' + e); });
+  }
 
   fit();
   setTimeout(function () { start(); }, 0);

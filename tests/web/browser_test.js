@@ -605,7 +605,8 @@ test('installable: a manifest with the game\'s icons, a favicon, a description, 
 test('offline after the first visit, and a new version taken when the files change', async () => {
   const shots = native_run('90 shot menu.png\n95 quit\n');
   const { context, page, errors } = await open_page();
-  await page.waitForFunction(async () => (await caches.keys()).some((k) => /^tiptoo-/.test(k)));
+  // the worker has kept every file and serves the page once it controls it
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
   const first = await page.evaluate(async () => (await caches.keys()).filter((k) => /^tiptoo-/.test(k)));
   await context.setOffline(true);
   await page.reload();
