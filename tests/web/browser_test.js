@@ -363,16 +363,30 @@ test('a browser that refuses all storage (private browsing): the game plays, and
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(String(e)));
+  const said = [];
+  page.on('console', (m) => said.push(m.text()));
+  const refusals = () => said.filter((t) => /not saved/.test(t)).length;
   await page.goto(base);
-  await shows(page, shot('menu.png'), 'the menu without storage');
-  await page.keyboard.press('Enter');
-  await shows(page, shot('start.png'), 'a game without storage', 0.97);
-  await page.keyboard.press('Escape');
-  await shows(page, shot('name.png'), 'the name prompt without storage', 0.97);
-  await page.keyboard.type('Priv');
-  await page.keyboard.press('Enter');
-  await page.waitForFunction(() => !document.getElementById('note').hidden, null, { timeout: 10000 });
-  assert.match(await page.locator('#note').textContent(), /not saved.*private browsing/s);
+  for (const round of [1, 2]) {
+    await shows(page, shot('menu.png'), `the menu without storage (round ${round})`);
+    await page.keyboard.press('Enter');
+    await shows(page, shot('start.png'), 'a game without storage', 0.97);
+    await page.keyboard.press('Escape');
+    await shows(page, shot('name.png'), 'the name prompt without storage', 0.97);
+    await page.keyboard.type('Priv');
+    const before = refusals();
+    await page.keyboard.press('Enter');
+    for (const end = Date.now() + 10000; refusals() === before && Date.now() < end;) await page.waitForTimeout(100);
+    assert.ok(refusals() > before, `round ${round}: no save was tried`);
+    if (round === 1) {
+      // said in words over the game, for a few seconds
+      assert.match(await page.locator('#note').textContent(), /not saved.*private browsing/s);
+      await page.waitForFunction(() => document.getElementById('note').hidden, null, { timeout: 10000 });
+    } else {
+      assert.strictEqual(await page.locator('#note').isHidden(), true, 'the refusal was said twice');
+    }
+    await page.keyboard.press(' ');
+  }
   await context.close();
   assert.deepStrictEqual(errors, []);
 });
