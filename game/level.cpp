@@ -132,11 +132,14 @@ void clear_lives_row() {
 }
 
 void repair_frame(int x1, int y1, int x2, int y2) {
-  // Ring i (0 beside the playfield, 14 outermost) is drawn in colour 30 - i, as drawscreen does. Only
-  // the sides and the top: no ball goes below row 178, and the spare pads stand on the bottom rings.
-  for (int y = std::max(y1, frame_top); y <= std::min(y2, playfield_bottom - 1); y++)
+  // Ring i (0 beside the playfield, 14 outermost) is drawn in colour 30 - i, as drawscreen does. The
+  // bottom rings only above the spare pads, which stand on them: the last lost ball sinks into the
+  // rings a few rows at most and is erased from there.
+  const int above_pads = livesrow_top + picheight_signed(pad[0]) - 1;
+  for (int y = std::max(y1, frame_top); y <= std::min(y2, above_pads); y++)
     for (int x = std::max(x1, frame_left); x <= std::min(x2, frame_right); x++) {
-      int ring = std::max({playfield_left - 1 - x, x - playfield_right, playfield_top - 1 - y});
+      int ring = std::max(
+          {playfield_left - 1 - x, x - playfield_right, playfield_top - 1 - y, y - playfield_bottom});
       if (ring >= 0) putpixel(x, y, static_cast<uint8_t>(frame_colour - ring), mode_copy);
     }
 }

@@ -34,5 +34,5 @@ void draw_bricks();
 // Draws the bottom sides of the frame's rings again, over the spare pads of the lives row.
 void clear_lives_row();
 // Draws the frame's rings again within the rectangle (x1, y1) to (x2, y2), where an erase from the
-// background reached past the playfield's sides or top.
+// background reached past the playfield into its rings (the bottom ones above the spare pads only).
 void repair_frame(int x1, int y1, int x2, int y2);

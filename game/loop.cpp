@@ -76,7 +76,11 @@ void end_life() {
   }
   for (int i = 0; i < numballs; i++) {
     ballclass &b = ball[i];
-    erasepic(b.x - 2, b.y - 2, ballpic[b.type], backg, by_shape);
+    const int x = b.x - 2, y = b.y - 2;
+    erasepic(x, y, ballpic[b.type], backg, by_shape);
+    // Fixed: the last ball lost has sunk into the frame's bottom rings, and its erase cut a nick there
+    // that stayed behind the continue prompt.
+    repair_frame(x, y, x + picwidth_signed(ballpic[b.type]) - 1, y + picheight_signed(ballpic[b.type]) - 1);
     b.x = static_cast<int16_t>(-picwidth_signed(ballpic[b.type]) - 5);
   }
   erase_pad();

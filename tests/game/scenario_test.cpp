@@ -306,6 +306,32 @@ TEST(game_scenario, losing_every_life_offers_to_continue_at_that_level) {
   EXPECT_EQ(value(r, play + 100, "lives"), 0);
 }
 
+TEST(game_scenario, the_last_ball_lost_leaves_the_frame_whole_behind_the_continue_prompt) {
+  // Two lives given up with K, then the last ball launched and let fall past the pad at the right
+  // end; it is erased from where it sank into the frame's bottom rings, which must be whole under the
+  // prompt.
+  script s;
+  s.at(play, "key enter").at(play + 15, "key \"k\"").at(play + 20, "key \"k\"");
+  s.at(play + 30, "press left").at(play + 32, "release left").at(play + 34, "move 500 0");
+  s.states(play + 105, play + 105);
+  s.states(play + 200, play + 200).at(play + 200, "shot over.png");
+  s.at(play + 210, "key \"n\"").at(play + 260, "key esc");
+  run_result r = run_script(
+      s.text(),
+      {.args = {"--max-ticks", "3000"}, .hscr = full_score_table(), .cwd_data = data_with({corner})});
+  ASSERT_EQ(r.status, 0) << r.err;
+  // The ball's last frame: its picture reaches row 179, the inner ring.
+  ASSERT_EQ(line_of(r, play + 105, "ball 0").substr(0, 18), "ball 0 x 39 y 173 ");
+  ASSERT_EQ(value(r, play + 200, "lives"), 0);
+  png_image shot;
+  std::string why;
+  ASSERT_TRUE(read_png(r.dir + "/over.png", shot, why)) << why;
+  // The rings under the playfield, as far down as a falling ball's picture reaches (row 183).
+  for (int y = 179; y <= 183; y++)
+    for (int x = 29; x <= 188; x++)
+      ASSERT_EQ(shot.pixels[y * 320 + x], 30 - (y - 179)) << "ring " << y - 179 << " at x " << x;
+}
+
 TEST(game_scenario, esc_at_once_still_enters_the_score) {
   script s;
   s.at(play, "key enter").at(play + 2, "key esc");
