@@ -4,6 +4,11 @@
 
 #include <cctype>
 
+#include "gfx/font.h"
+#include "gfx/screen.h"
+#include "gfx/text.h"
+#include "pc/pc.h"
+
 using namespace assets_test;
 
 namespace {
@@ -77,6 +82,47 @@ TEST(data_folder, every_font_is_whole_and_its_cells_fit_the_screens) {
     else
       EXPECT_TRUE(b[0] == f.w && b[1] == f.h) << f.name;
   }
+}
+
+// The 8-connected pieces of ink in the w x h cell at (x0, y0) of the screen.
+int pieces_of_ink(int x0, int y0, int w, int h) {
+  std::vector<bool> seen(static_cast<size_t>(w * h));
+  auto ink = [&](int x, int y) { return vga_memory[(y0 + y) * 320 + x0 + x] != 0; };
+  int pieces = 0;
+  for (int start = 0; start < w * h; start++) {
+    if (seen[start] || !ink(start % w, start / w)) continue;
+    pieces++;
+    std::vector<int> todo = {start};
+    seen[start] = true;
+    while (!todo.empty()) {
+      const int p = todo.back();
+      todo.pop_back();
+      for (int dy = -1; dy <= 1; dy++)
+        for (int dx = -1; dx <= 1; dx++) {
+          const int x = p % w + dx, y = p / w + dy;
+          if (x < 0 || y < 0 || x >= w || y >= h || seen[y * w + x] || !ink(x, y)) continue;
+          seen[y * w + x] = true;
+          todo.push_back(y * w + x);
+        }
+    }
+  }
+  return pieces;
+}
+
+TEST(data_folder, every_small_letter_of_the_handwriting_is_one_stroke) {
+  // A letter that falls apart reads as two in the score table ("Kel.l.y"): each drawn alone as the
+  // table draws names, its ink in one piece, the dots of i and j apart.
+  const std::string before = pc_datadir();
+  pc_setdir(TIPTOO_DATA_DIR);
+  ASSERT_EQ(load_font("SCRIB.BLF"), 1);
+  for (char c = 'a'; c <= 'z'; c++) {
+    cls();
+    const char text[2] = {c, 0};
+    drawtext(50, 50, text, 15, 4);
+    EXPECT_EQ(pieces_of_ink(50, 50, xfontsize, yfontsize), c == 'i' || c == 'j' ? 2 : 1) << "'" << c << "'";
+  }
+  unload_font();
+  pc_setdir(before);
 }
 
 TEST(data_folder, the_level_file_holds_its_levels_and_nothing_else) {
