@@ -1,6 +1,6 @@
 // The compile and decompile commands and the whole-folder build and check.
-#include "pc/disk.h"
 #include "tools/compile.h"
+#include "pc/disk.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -8,6 +8,7 @@
 
 #include "gfx/font.h"
 #include "gfx/picture.h"
+#include "pc/palette.h"
 #include "pc/pc.h"
 #include "tools/fontsource.h"
 #include "tools/levelsource.h"
@@ -306,6 +307,70 @@ bool build_all(const std::string &srcdir, const std::string &outdir, diagclass &
   return ok;
 }
 
+namespace {
+
+// The brightness of a colour as the eye weighs the DAC's red, green and blue (0 to 63).
+double brightness(int colour) {
+  const unsigned char *c = vga_default_palette[colour];
+  return 0.299 * c[0] + 0.587 * c[1] + 0.114 * c[2];
+}
+
+// The mean brightness of a picture's pixels, colour 0 left out when `sprite`; -1 for no pixels.
+double mean_brightness(const std::vector<unsigned char> &pic, bool sprite) {
+  double sum = 0;
+  int n = 0;
+  for (size_t i = 2; i < pic.size(); i++)
+    if (!sprite || pic[i] != 0) {
+      sum += brightness(pic[i]);
+      n++;
+    }
+  return n == 0 ? -1 : sum / n;
+}
+
+std::string one_decimal(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.1f", v);
+  return buf;
+}
+
+} // namespace
+
+bool check_contrast(const std::string &datadir, diagclass &d, std::string &figures) {
+  diagclass quiet; // a missing or broken file is the slot check's to report
+  std::vector<unsigned char> ball;
+  std::string ballpath = find_nocase(datadir, "ball1.pic");
+  if (ballpath.empty() || !read_picture(ballpath, ball, quiet)) return true;
+  const double b = mean_brightness(ball, true);
+  if (b <= 0) return true;
+  int hi = -1, lo = -1;
+  for (size_t i = 2; i < ball.size(); i++)
+    if (ball[i] != 0) {
+      if (hi < 0 || brightness(ball[i]) > brightness(hi)) hi = ball[i];
+      if (lo < 0 || brightness(ball[i]) < brightness(lo)) lo = ball[i];
+    }
+  bool ok = true;
+  figures = "the ball (" + one_decimal(b) + ", its colours " + one_decimal(brightness(lo)) + " to " +
+            one_decimal(brightness(hi)) + ") against each background:";
+  for (int n = 1; n <= 15; n++) {
+    const std::string name = "BACKG" + std::to_string(n) + ".PIC";
+    std::vector<unsigned char> pic;
+    std::string path = find_nocase(datadir, name);
+    if (path.empty() || !read_picture(path, pic, quiet)) continue;
+    const double g = mean_brightness(pic, false);
+    const double ratio = g <= 0 ? 99.9 : std::min(99.9, b / g);
+    figures += std::string(n == 1 ? " " : ", ") + std::to_string(n) + ": " + one_decimal(ratio);
+    if (ratio < ball_contrast) {
+      error(d, path, 0,
+            "the ball is lost on this background: its pixels are " + one_decimal(ratio) +
+                " times as bright as the background's (ball " + one_decimal(b) + ", colours " +
+                one_decimal(brightness(lo)) + " to " + one_decimal(brightness(hi)) + "; background " +
+                one_decimal(g) + "); it needs " + one_decimal(ball_contrast) + " or more");
+      ok = false;
+    }
+  }
+  return ok;
+}
+
 bool check_data(const std::string &datadir, diagclass &d) {
   bool ok = true;
   std::vector<unsigned char> pads[2];
@@ -334,5 +399,6 @@ bool check_data(const std::string &datadir, diagclass &d) {
       ok = read_levels(path, levels, d) && lint_levels(levels, path, d) && ok;
     }
   }
-  return ok;
+  std::string figures;
+  return check_contrast(datadir, d, figures) && ok;
 }

@@ -18,8 +18,13 @@ bool decompile_levels(const std::string &in, const std::string &out, diagclass &
 // Every source under `srcdir` (pictures/, fonts/, levels/) into `outdir`; sources that do not exist
 // yet are left out, and listed as notes.
 bool build_all(const std::string &srcdir, const std::string &outdir, diagclass &d);
-// Every file the game reads is in `datadir` and fits its slot.
+// Every file the game reads is in `datadir` and fits its slot, and the ball stands out on every
+// background.
 bool check_data(const std::string &datadir, diagclass &d);
+// The ball (ball1.pic) on each background: the mean brightness of its pixels must be ball_contrast
+// times the background's or more. `figures` gets every background's figure, in one line.
+constexpr double ball_contrast = 3.0;
+bool check_contrast(const std::string &datadir, diagclass &d, std::string &figures);
 
 // The path of a file in `dir` whose name matches `name` without regard to case ("" if none).
 std::string find_nocase(const std::string &dir, const std::string &name);

@@ -112,6 +112,10 @@ int main(int argc, char **argv) {
   }
   if (cmd == "check" && a.size() == 1) {
     bool ok = check_data(a[0], d);
+    std::string figures;
+    diagclass quiet;
+    check_contrast(a[0], quiet, figures);
+    if (!figures.empty()) std::printf("tiptoo-assets: %s\n", figures.c_str());
     if (ok)
       std::printf("tiptoo-assets: every file the game reads is in %s and fits its slot\n", a[0].c_str());
     return finish(d, ok);

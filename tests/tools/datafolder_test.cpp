@@ -125,6 +125,23 @@ TEST(data_folder, every_small_letter_of_the_handwriting_is_one_stroke) {
   pc_setdir(before);
 }
 
+TEST(data_folder, a_background_the_ball_is_lost_on_is_refused_with_its_figures) {
+  scratch s;
+  std::filesystem::copy(TIPTOO_DATA_DIR, s.path,
+                        std::filesystem::copy_options::recursive |
+                            std::filesystem::copy_options::overwrite_existing);
+  bytes grey = {8, 8};
+  grey.resize(2 + 64, 24); // a mid grey: the ball is only 1.2 times as bright
+  s.write("BACKG13.PIC", grey);
+  ran r = assets({"check", s.path});
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(
+      r.output.find("BACKG13.PIC: error: the ball is lost on this background: its pixels are 1.2 times"),
+      std::string::npos)
+      << r.output;
+  EXPECT_NE(r.output.find(", 13: 1.2, "), std::string::npos) << r.output;
+}
+
 TEST(data_folder, the_level_file_holds_its_levels_and_nothing_else) {
   bytes b;
   ASSERT_TRUE(find("LEVELS.DAT", b)) << "LEVELS.DAT is missing from " << TIPTOO_DATA_DIR;
