@@ -11,6 +11,7 @@
 #include "pc/palette.h"
 #include "pc/pc.h"
 #include "tools/fontsource.h"
+#include "tools/levelloops.h"
 #include "tools/levelsource.h"
 #include "tools/picsource.h"
 #include "tools/slots.h"
@@ -205,8 +206,11 @@ static bool write_bytes(const std::string &path, const std::vector<unsigned char
   return true;
 }
 
-bool compile_levels(const std::vector<std::string> &srcs, const std::string &out, diagclass &d) {
-  std::vector<std::string> files;
+namespace {
+
+// The levels of sources or folders of them, in that order; false (with errors) when one cannot be read.
+bool parse_sources(const std::vector<std::string> &srcs, std::vector<std::string> &files,
+                   std::vector<levelrec> &levels, diagclass &d) {
   for (const std::string &s : srcs) {
     if (fs::is_directory(s)) {
       std::vector<std::string> in = sources_in(s);
@@ -215,7 +219,6 @@ bool compile_levels(const std::vector<std::string> &srcs, const std::string &out
       files.push_back(s);
     }
   }
-  std::vector<levelrec> levels;
   bool ok = true;
   for (const std::string &f : files) {
     std::string text, why;
@@ -226,7 +229,21 @@ bool compile_levels(const std::vector<std::string> &srcs, const std::string &out
     }
     ok = parse_levels(f, text, levels, d) && ok;
   }
-  if (!ok) return false;
+  return ok;
+}
+
+} // namespace
+
+bool prove_level_sources(const std::vector<std::string> &srcs, diagclass &d) {
+  std::vector<std::string> files;
+  std::vector<levelrec> levels;
+  return parse_sources(srcs, files, levels, d) && prove_levels(levels, d);
+}
+
+bool compile_levels(const std::vector<std::string> &srcs, const std::string &out, diagclass &d) {
+  std::vector<std::string> files;
+  std::vector<levelrec> levels;
+  if (!parse_sources(srcs, files, levels, d)) return false;
   if (!lint_levels(levels, files.empty() ? out : files.front(), d)) return false;
   return write_bytes(out, encode_levels(levels), d);
 }

@@ -146,7 +146,7 @@ bool parse_levels(const std::string &file, const std::string &text, std::vector<
 // ball is 5 x 5 pixels, so a gap must be 5 pixels wide to let it through.
 std::vector<int> enclosed_bricks(const levelrec &level) {
   const int fw = playfield_width, fh = playfield_height, rad = 2; // the playfield interior
-  std::vector<int> solid((fw + 1) * (fh + 1), 0); // prefix sums of unbreakable pixels
+  std::vector<int> solid((fw + 1) * (fh + 1), 0);                 // prefix sums of unbreakable pixels
   std::vector<unsigned char> wall(fw * fh, 0);
   for (const brickrec &b : level.bricks) {
     if (b.t != 6) continue;
@@ -217,7 +217,8 @@ bool lint_brick(const levelrec &lev, size_t i, diagclass &d) {
     fine = false;
   }
   if (b.c > lastgridcolumn || b.r > lastgridrow) {
-    error(d, b.file, b.line, "brick outside the playfield at " + where(b) + " (columns 0 to 18, rows 0 to 51)");
+    error(d, b.file, b.line,
+          "brick outside the playfield at " + where(b) + " (columns 0 to 18, rows 0 to 51)");
     fine = false;
   } else if (b.r > lastbrickrow) {
     error(d, b.file, b.line,
@@ -256,7 +257,8 @@ void lint_level(const levelrec &lev, size_t n, diagclass &d) {
   else if (lev.chance < 1 || lev.chance > 255)
     error(d, lev.file, lev.chance_line, "capsule chance outside 1 to 255");
   if (lev.bricks.size() > maxbricks)
-    error(d, lev.file, lev.line, name + " has " + std::to_string(lev.bricks.size()) + " bricks, more than 200");
+    error(d, lev.file, lev.line,
+          name + " has " + std::to_string(lev.bricks.size()) + " bricks, more than 200");
   bool fine = true;
   int breakables = 0;
   for (size_t i = 0; i < lev.bricks.size(); i++) {

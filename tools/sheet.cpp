@@ -188,7 +188,8 @@ void draw_item(canvasclass &c, const sheetitem &it, int ix, int iy) {
   } else {
     int w = it.pic[0] * it.scale, h = it.pic[1] * it.scale;
     for (int ty = 0; ty < (it.tile ? 2 : 1); ty++)
-      for (int tx = 0; tx < (it.tile ? 2 : 1); tx++) blit(c, it.pic, ix + tx * w, iy + ty * h, it.scale, it.tile);
+      for (int tx = 0; tx < (it.tile ? 2 : 1); tx++)
+        blit(c, it.pic, ix + tx * w, iy + ty * h, it.scale, it.tile);
   }
   std::string note =
       it.pic.empty() ? it.name : it.name + " " + std::to_string(it.pic[0]) + "x" + std::to_string(it.pic[1]);
@@ -213,7 +214,8 @@ bool sheet_pictures(const std::string &datadir, const std::string &out, diagclas
 namespace {
 
 const int fontpage = 1000, big = 3;
-const std::string sample[] = {"Tiptoo!  Score: 123450  Level 7", "The quick brown fox jumps over the lazy dog.",
+const std::string sample[] = {"Tiptoo!  Score: 123450  Level 7",
+                              "The quick brown fox jumps over the lazy dog.",
                               "Credits \003 Press any key to continue (Y/N)?"};
 
 // Text in the current font at its own size, one dot a pixel.
@@ -236,7 +238,8 @@ int font_lines(canvasclass &c, int y, const std::string &set) {
   int lines = static_cast<int>((set.size() + perline - 1) / perline) + 3;
   fill(c, pagegap, y, fontpage - 2 * pagegap, lines * (fh + 2) + 4, 0);
   int ty = y + 2;
-  for (size_t k = 0; k < set.size(); k += perline, ty += fh + 2) fonttext(c, pagegap + 2, ty, set.substr(k, perline), 15);
+  for (size_t k = 0; k < set.size(); k += perline, ty += fh + 2)
+    fonttext(c, pagegap + 2, ty, set.substr(k, perline), 15);
   for (const std::string &s : sample) {
     fonttext(c, pagegap + 2, ty, s.substr(0, perline + 10), 14);
     ty += fh + 2;
@@ -275,8 +278,8 @@ int font_part(canvasclass &c, int y, const std::string &datadir, const char *nam
     label(c, pagegap, y, std::string(name) + "  MISSING", missing, 2);
     return y + 24;
   }
-  label(c, pagegap, y, std::string(name) + "  " + std::to_string(xfontsize) + " x " + std::to_string(yfontsize), ink,
-        2);
+  label(c, pagegap, y,
+        std::string(name) + "  " + std::to_string(xfontsize) + " x " + std::to_string(yfontsize), ink, 2);
   std::string set;
   set += '\003';
   for (int ch = 32; ch < 127; ch++) set += static_cast<char>(ch);

@@ -242,6 +242,39 @@ TEST(asset_errors, the_linter_refuses_a_brick_no_ball_can_reach) {
   }
 }
 
+TEST(asset_errors, a_level_a_ball_can_loop_in_for_ever_is_refused_with_the_loop) {
+  scratch s;
+  const std::string fixtures = std::string(TIPTOO_SOURCE_DIR) + "/tests/tools/fixtures/";
+  const struct {
+    std::string src, refused; // refused: the start of the message, "" when the level can end
+  } cases[] = {
+      {fixtures + "old-maze.txt", ":3: error: level 1 may never end: a ball at ("},
+      {fixtures + "old-fortress.txt", ":3: error: level 1 may never end: a ball at ("},
+      // Nothing unbreakable: a ball that does not break a brick comes down to the pad.
+      {s.write("open.txt", "level Open\nchance 5\n 4 |00000000000000000000|\n20 |......777777........|\n"),
+       ""},
+      // A shelf of unbreakable bricks from wall to wall, one brick above it: a ball over the shelf never
+      // comes down.
+      {s.write("shelf.txt", "level Shelf\nchance 5\n 2 |........00..........|\n20 |66666666666666666666|\n"
+                            "30 |00000000000000000000|\n"),
+       ":1: error: level 1 may never end: a ball at ("},
+  };
+  for (const auto &c : cases) {
+    ran r = assets({"prove-levels", c.src});
+    if (c.refused.empty()) {
+      EXPECT_EQ(r.status, 0) << c.src << r.output;
+      continue;
+    }
+    EXPECT_EQ(r.status, 1) << c.src << r.output;
+    EXPECT_NE(r.output.find(c.src + c.refused), std::string::npos) << r.output;
+    // Where it runs and the brick it never reaches.
+    EXPECT_NE(r.output.find(" loops for ever, every "), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("never down to the pad nor onto a breakable brick (the one at column "),
+              std::string::npos)
+        << r.output;
+  }
+}
+
 TEST(asset_errors, damaged_data_files_are_refused_when_decompiled) {
   const struct {
     const char *command, *name;
@@ -256,14 +289,24 @@ TEST(asset_errors, damaged_data_files_are_refused_when_decompiled) {
        {3, 3},
        "a font of 3 x 3 cells is 291 bytes ending in a zero byte; the file has 2"},
       {"decompile-levels", "L.DAT", {}, "the file is empty"},
-      {"decompile-levels", "L.DAT", {2, 0, 5}, "level 1 at byte 3: the file ends before the level's brick count"},
-      {"decompile-levels", "L.DAT", {1, 2, 5, 0, 0, 0}, "level 0 at byte 6: the file ends inside brick 1 of 2"},
+      {"decompile-levels",
+       "L.DAT",
+       {2, 0, 5},
+       "level 1 at byte 3: the file ends before the level's brick count"},
+      {"decompile-levels",
+       "L.DAT",
+       {1, 2, 5, 0, 0, 0},
+       "level 0 at byte 6: the file ends inside brick 1 of 2"},
       {"decompile-levels", "L.DAT", {1, 0, 5, 9}, "1 bytes follow the last level"},
       // What the game refuses.
       {"decompile-levels", "L.DAT", level_file(128, 0), "level count 128 at byte 0 is more than 127"},
-      {"decompile-levels", "L.DAT", level_file(1, 201), "level 0 at byte 1: brick count 201 is more than 200"},
+      {"decompile-levels", "L.DAT", level_file(1, 201),
+       "level 0 at byte 1: brick count 201 is more than 200"},
       {"decompile-levels", "L.DAT", {1, 0, 0}, "level 0 at byte 2: capsule chance 0 (must be 1 to 255)"},
-      {"decompile-levels", "L.DAT", {1, 1, 5, 0, 0, 10}, "level 0 at byte 5: brick 0 has type 10 (must be 0 to 9)"},
+      {"decompile-levels",
+       "L.DAT",
+       {1, 1, 5, 0, 0, 10},
+       "level 0 at byte 5: brick 0 has type 10 (must be 0 to 9)"},
   };
   for (const auto &c : cases) {
     scratch s;
