@@ -50,7 +50,8 @@ TEST(level_prover, a_loop_it_names_is_one_the_game_runs) {
                0,
                0,
                0};
-    attatched = stickyball = fireball = dead = 0;
+    attatched = stickyball = dead = 0;
+    fireball = 0;
     padx = -1000, xpadsize = 0, pady = 173;
     for (int round = 0; round < 3; round++) {
       for (int f = 0; f < frames; f++) {
