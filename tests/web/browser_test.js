@@ -452,6 +452,32 @@ test('by touch alone: a menu option where the finger is, a game, Esc, a name wit
   assert.deepStrictEqual(errors, []);
 });
 
+test('by touch: "Continue? (Y/N)" after a lost game is answered with the bar\'s Y', async () => {
+  // three balls given up with K (the keyboard only brings the game there), each loss seen before the next
+  const shots = native_run('90 shot menu.png\n95 key enter\n110 shot life0.png\n115 key "k"\n130 shot life1.png\n' +
+                           '135 key "k"\n150 shot life2.png\n155 key "k"\n260 shot ask.png\n265 key "y"\n' +
+                           '300 shot again.png\n305 quit\n');
+  const shot = (name) => fs.readFileSync(path.join(shots, name));
+  const { context, page, errors } = await open_page(phones.upright);
+  await shows(page, shot('menu.png'), 'the menu');
+  await tap(page, 160, 76);
+  // the spare pads under the frame tell one lost ball from the next
+  const spare_pads = [28, 180, 120, 10];
+  for (const lives of ['life0', 'life1', 'life2']) {
+    let best = 0;
+    for (const end = Date.now() + 10000; best < 0.99 && Date.now() < end; await page.waitForTimeout(100))
+      best = Math.max(best, await likeness(page, shot(lives + '.png'), spare_pads));
+    assert.ok(best >= 0.99, `the spare pads of ${lives} do not show (at best ${(best * 100).toFixed(1)} %)`);
+    if (lives !== 'life2') await page.keyboard.press('k');
+  }
+  await page.keyboard.press('k');
+  await shows(page, shot('ask.png'), 'the continue prompt after the last ball', 0.97);
+  await bar(page, 'y');
+  await shows(page, shot('again.png'), 'a new game after the bar\'s Y', 0.97);
+  await context.close();
+  assert.deepStrictEqual(errors, []);
+});
+
 test('the picture stands on whole device pixels at every size, the bar beside it on a touch screen',
      async () => {
   const sizes = [
