@@ -7,6 +7,7 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -66,6 +67,17 @@ bool disk_replace_target(const std::string &path, std::string &target, mode_t &m
   if (access(target.c_str(), W_OK) != 0 || !(st.st_mode & 0222)) return why = "read-only", false;
   mode = st.st_mode & 07777;
   return true;
+}
+
+int disk_hold_folder(const std::string &dir) {
+  int held = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  while (held >= 0 && flock(held, LOCK_EX) != 0)
+    if (errno != EINTR) close(held), held = -1;
+  return held;
+}
+
+void disk_let_go(int held) {
+  if (held >= 0) close(held);
 }
 
 std::string disk_folder_of(const std::string &path) {

@@ -32,5 +32,12 @@ bool disk_replace(const std::string &path, const void *data, std::size_t size, m
 // to root), for a link to a missing file, and for what is no plain file (a device stays a device).
 bool disk_replace_target(const std::string &path, std::string &target, mode_t &mode, std::string &why);
 
+// Holds the folder `dir` against every other program that holds it, waiting for them: a file there
+// that is read, changed and replaced (a rename, so a lock on the file would stay with the old one)
+// is so changed by one program at a time. The descriptor to let go with disk_let_go; -1 when the
+// folder cannot be held.
+int disk_hold_folder(const std::string &dir);
+void disk_let_go(int held);
+
 // The folder a path names its file in ("." for a bare name).
 std::string disk_folder_of(const std::string &path);

@@ -17,7 +17,6 @@
 #include <memory>
 #include <pwd.h>
 #include <strings.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -371,20 +370,12 @@ static bool disk_write(const std::string &bytes, std::string &why) {
   return write_file("hscr.dat", bytes.data(), bytes.size(), why);
 }
 
-// The save folder itself is held: the table is replaced by a rename, so a lock on the file would stay
-// with the old one.
 static bool disk_lock(bool lock) {
   static int held = -1;
-  if (!lock) {
-    if (held >= 0) close(held);
-    held = -1;
-    return true;
-  }
+  if (!lock) return disk_let_go(held), held = -1, true;
   resolve();
   if (held >= 0 || save_dir.empty() || !disk_make_dirs(save_dir)) return false;
-  held = open(save_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  while (held >= 0 && flock(held, LOCK_EX) != 0)
-    if (errno != EINTR) close(held), held = -1;
+  held = disk_hold_folder(save_dir);
   return held >= 0;
 }
 

@@ -216,12 +216,11 @@ void settings_load(const std::string &path, settings &s, std::string &complaints
     complaints += "tiptoo: cannot write " + path + ": " + why + "; the settings are the defaults\n";
 }
 
-bool settings_save_value(const std::string &path, const char *key, const std::string &value,
-                         std::string &why) {
-  std::string target, text;
-  mode_t mode;
+// The change itself, made while the folder is held.
+static bool save_value(const std::string &target, const char *key, const std::string &value, mode_t mode,
+                       std::string &why) {
+  std::string text;
   int err;
-  if (!disk_replace_target(path, target, mode, why)) return false;
   if (!read_file(target, text, why, err)) {
     if (err != ENOENT) return false;
     text = settings_default_text();
@@ -243,6 +242,18 @@ bool settings_save_value(const std::string &path, const char *key, const std::st
   else
     text += (text.empty() || text.back() == '\n' ? "" : "\n") + line + "\n";
   return write_whole(target, text, mode, true, why);
+}
+
+bool settings_save_value(const std::string &path, const char *key, const std::string &value,
+                         std::string &why) {
+  std::string target;
+  mode_t mode;
+  if (!disk_replace_target(path, target, mode, why)) return false;
+  // another copy of the game remembering a setting meanwhile waits: neither change is lost
+  int held = disk_hold_folder(disk_folder_of(target));
+  bool saved = save_value(target, key, value, mode, why);
+  disk_let_go(held);
+  return saved;
 }
 
 bool settings_option(int argc, char **argv, int *i, std::string &overrides, std::string &why) {
