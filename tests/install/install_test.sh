@@ -32,6 +32,22 @@ png_side() {
   h=$(od -An -tu1 -j20 -N4 "$1" | awk '{print $1*16777216 + $2*65536 + $3*256 + $4}')
   echo "${w}x$h"
 }
+# within SECONDS COMMAND...: runs COMMAND every tenth of a second until it succeeds; false when SECONDS
+# pass first.
+within() {
+  local until=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    [ $SECONDS -lt $until ] || return 1
+    sleep 0.1
+  done
+}
+# shown_or_ended: the game's window in $window once it is shown (the title grows while the game holds
+# the mouse); true also once the game has ended.
+shown_or_ended() {
+  window=$(xdotool search --onlyvisible --name '^Tiptoo!' 2>/dev/null | head -n1) || true
+  [ -n "$window" ] || ! kill -0 "$game" 2>/dev/null
+}
 # plays DIR: the program in DIR/bin runs a short headless game from a folder without data, exits 0
 # and leaves a shot of the opening screen.
 plays() {
@@ -87,22 +103,26 @@ validate)
   ;;
 window)
   need Xvfb xdotool xprop
-  Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>"$tmp/display" 2>/dev/null &
+  # -noreset: the server resets when its last client leaves (each xdotool below), and a program
+  # connecting in that moment would find no display
+  Xvfb -displayfd 5 -noreset -screen 0 1024x768x24 -nolisten tcp 5>"$tmp/display" 2>"$tmp/xvfb.txt" &
   server=$!
   # the game first: once the server is gone it may end by itself, and a kill of it would then fail
   trap 'kill ${game:-} 2>/dev/null || true; kill $server 2>/dev/null || true; rm -rf "$tmp"' EXIT
-  for _ in $(seq 100); do grep -q . "$tmp/display" 2>/dev/null && break; sleep 0.1; done
+  within 60 grep -q . "$tmp/display" ||
+    { cat "$tmp/xvfb.txt" >&2; echo "FAIL: Xvfb did not take connections within 60 s" >&2; exit 1; }
   export DISPLAY=:$(head -n1 "$tmp/display")
   mkdir -p "$tmp/save"
   (cd "$tmp" && TIPTOO_SAVE_DIR=$tmp/save XDG_CONFIG_HOME=$tmp/config exec "$prefix/bin/tiptoo") 2>"$tmp/game.txt" &
   game=$!
   window=
-  for _ in $(seq 200); do
-    # the title grows while the game holds the mouse
-    window=$(xdotool search --onlyvisible --name '^Tiptoo!' 2>/dev/null | head -n1) && [ -n "$window" ] && break
-    sleep 0.1
-  done
-  [ -n "$window" ] || { cat "$tmp/game.txt" >&2; echo "FAIL: no window titled Tiptoo!" >&2; exit 1; }
+  within 60 shown_or_ended || true
+  if [ -z "$window" ]; then
+    cat "$tmp/game.txt" >&2
+    kill -0 $game 2>/dev/null || { echo "FAIL: the game ended before its window was shown" >&2; exit 1; }
+    echo "FAIL: no window titled Tiptoo! was shown within 60 s" >&2
+    exit 1
+  fi
   class=$(xprop -id "$window" WM_CLASS)
   [ "$class" = "WM_CLASS(STRING) = \"$id\", \"$id\"" ] || bad "the window's class is $class, not $id"
   # read whole first: grep -q would leave xprop writing into a closed pipe, which pipefail counts

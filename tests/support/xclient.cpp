@@ -170,6 +170,17 @@ bool x_move_pointer(int fd, int dx, int dy) {
   return send_all(fd, req.data(), req.size());
 }
 
+bool x_window_size(int fd, uint32_t window, int *width, int *height) {
+  std::vector<unsigned char> req = {14, 0}, r; // GetGeometry
+  put16(req, 2);
+  put32(req, window);
+  *width = *height = 0;
+  if (!send_all(fd, req.data(), req.size()) || !reply(fd, r)) return false;
+  *width = r[16] | r[17] << 8;
+  *height = r[18] | r[19] << 8;
+  return true;
+}
+
 bool x_window_pixels(int fd, uint32_t window, int width, int height, std::vector<uint32_t> &pixels,
                      std::string &why) {
   std::vector<unsigned char> req = {73, 2}; // GetImage, ZPixmap
