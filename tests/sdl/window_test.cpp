@@ -64,7 +64,8 @@ uint64_t shape_hash(const std::vector<uint32_t> &picture) {
   std::unordered_map<uint32_t, uint32_t> number;
   std::vector<uint32_t> shape;
   shape.reserve(picture.size());
-  for (uint32_t p : picture) shape.push_back(number.emplace(p, static_cast<uint32_t>(number.size())).first->second);
+  for (uint32_t p : picture)
+    shape.push_back(number.emplace(p, static_cast<uint32_t>(number.size())).first->second);
   return colour_hash(shape);
 }
 
@@ -343,8 +344,8 @@ TEST(window, writes_its_settings_on_the_first_start_and_remembers_full_screen) {
   std::string ini = g.dir + "/config/tiptoo/tiptoo.ini";
   auto written = [&](const std::string &line) { return read_text(ini).find(line) != std::string::npos; };
   auto size_is = [&](int w, int h) {
-    shot s = take_shot(g);
-    return s.w == w && s.h == h;
+    int ww, wh;
+    return x_window_size(g.fd, g.window, &ww, &wh) && ww == w && wh == h;
   };
   EXPECT_TRUE(wait_until(10, [&] { return written("\nfullscreen = no\n"); })) << read_text(ini);
   EXPECT_TRUE(written("\nkey_speed = 240\n")) << read_text(ini);

@@ -22,7 +22,8 @@ bool have_window_tools() {
 const char *const no_window_tools =
     "Xvfb and xdotool are needed for the window tests (Debian: apt-get install xvfb xdotool)";
 
-pid_t start_program(const std::string &display, const std::string &dir, const std::vector<std::string> &args) {
+pid_t start_program(const std::string &display, const std::string &dir,
+                    const std::vector<std::string> &args) {
   mkdir((dir + "/save").c_str(), 0755);
   pid_t pid = fork();
   if (pid != 0) return pid;
@@ -74,10 +75,10 @@ std::string start_windowed(windowed &g, const std::vector<std::string> &args) {
   if (wait_until(seconds, [&] { return ended(g) || (g.window = shown_window(g.x.display)) != 0; }) &&
       g.window)
     return "";
-  std::string what = g.program < 0 ? "the program ended with status " + std::to_string(g.status) +
-                                         " before its window was shown"
-                                   : "no window titled \"Tiptoo!\" was shown within " +
-                                         std::to_string(seconds) + " s";
+  std::string what =
+      g.program < 0
+          ? "the program ended with status " + std::to_string(g.status) + " before its window was shown"
+          : "no window titled \"Tiptoo!\" was shown within " + std::to_string(seconds) + " s";
   std::string server = xvfb_ended(g.x);
   return what + "; stderr: " + program_stderr(g) + (server.empty() ? "" : "; " + server);
 }
