@@ -91,7 +91,8 @@ void stop_process(pid_t &pid, int seconds) {
 }
 
 std::string x_shell(int display, const std::string &command) {
-  std::string full = "DISPLAY=:" + std::to_string(display) + " " + command + " 2>/dev/null";
+  // a command that hangs is stopped after a minute, and the test fails on what it did not do
+  std::string full = "DISPLAY=:" + std::to_string(display) + " timeout 60 " + command + " 2>/dev/null";
   std::string out;
   if (std::FILE *p = popen(full.c_str(), "r")) {
     char buf[256];

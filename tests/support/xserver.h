@@ -22,5 +22,6 @@ std::string xvfb_ended(xvfb &x);
 void xvfb_stop(xvfb &x);
 // Ends the process `pid` (SIGTERM, then SIGKILL after `seconds`) and reaps it; `pid` is then -1.
 void stop_process(pid_t &pid, int seconds = 5);
-// What `command` prints, run with DISPLAY=:display (its errors dropped).
+// What `command` prints, run with DISPLAY=:display (its errors dropped); its first program is stopped
+// after a minute.
 std::string x_shell(int display, const std::string &command);
