@@ -119,16 +119,18 @@ static void put_line(const std::string &text, uint64_t poll = pc_polls()) {
 // The frame as last hashed in the recording.
 static uint64_t hashed_frame;
 
-static void put_hash(uint64_t poll) {
-  hashed_frame = record_frame_hash();
-  put_line("hash " + hex(hashed_frame), poll);
+static void put_hash(uint64_t poll, uint64_t hash = record_frame_hash()) {
+  hashed_frame = hash;
+  put_line("hash " + hex(hash), poll);
 }
 
 // Before an answer that the program may answer with a new screen, and at the end: the frame, when it
 // changed since its last hash, so that every screen is checked (a help page reads no clock, and gets
 // no hash from the ticks).
 static void hash_if_changed(uint64_t poll) {
-  if (out && record_frame_hash() != hashed_frame) put_hash(poll);
+  if (!out) return;
+  uint64_t hash = record_frame_hash(); // worked out once: the frame is 64,000 bytes
+  if (hash != hashed_frame) put_hash(poll, hash);
 }
 
 // The recording made so far in memory, taken out of it.
