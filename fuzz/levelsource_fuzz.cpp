@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/levelsource.h"
+#include "sets/levelsource.h"
 
 static bool same(const std::vector<levelrec> &a, const std::vector<levelrec> &b) {
   if (a.size() != b.size()) return false;

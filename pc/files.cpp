@@ -304,6 +304,15 @@ static std::FILE *open_file(const char *name, const char *mode, bool writing, of
   return open_reading(data_dir + "/" + found, largest);
 }
 
+// A player's level set, read in place of LEVELS.DAT, and the name its scores are kept under.
+static std::shared_ptr<const std::string> set_levels;
+static std::string table_name = "hscr.dat";
+
+void pc_use_levels(const std::string &levels, const std::string &table) {
+  set_levels = levels.empty() ? nullptr : std::make_shared<const std::string>(levels);
+  table_name = levels.empty() ? "hscr.dat" : table;
+}
+
 // The file the program keeps its scores in goes through the store, which a recording or a replay may
 // wrap.
 static bool save_file(const char *name) {
@@ -331,6 +340,7 @@ std::FILE *pc_fopen(const char *name, const char *mode) {
   resolve();
   bool writing = std::strpbrk(mode, "wa+") != nullptr;
   if (save_file(name) && !writing) return open_save_file();
+  if (set_levels && strcasecmp(name, "LEVELS.DAT") == 0 && !writing) return open_copy(set_levels);
   return open_file(name, mode, writing);
 }
 
@@ -356,7 +366,7 @@ void pc_host_keep_files(bool (*keep)(const char *name, const void *data, std::si
 
 static bool disk_read(std::string &bytes) {
   resolve();
-  std::FILE *f = open_file("hscr.dat", "rb", false, largest_scores);
+  std::FILE *f = open_file(table_name.c_str(), "rb", false, largest_scores);
   if (!f) return false;
   char buf[4096];
   for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) bytes.append(buf, n);
@@ -367,7 +377,7 @@ static bool disk_read(std::string &bytes) {
 }
 
 static bool disk_write(const std::string &bytes, std::string &why) {
-  return write_file("hscr.dat", bytes.data(), bytes.size(), why);
+  return write_file(table_name.c_str(), bytes.data(), bytes.size(), why);
 }
 
 static bool disk_lock(bool lock) {

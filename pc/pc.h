@@ -94,6 +94,10 @@ const std::string &pc_savedir();
 const std::string &pc_searched();
 // Points both folders at `dir` (the asset compiler and tests use this).
 void pc_setdir(const std::string &dir);
+// A player's level set in place of the data folder's LEVELS.DAT: the program reads `levels` (the
+// file's bytes) under that name, and its score table is kept in the save folder as `table` (a bare
+// name) instead of "hscr.dat". Empty `levels` gives the data folder's own file and "hscr.dat" back.
+void pc_use_levels(const std::string &levels, const std::string &table);
 
 // ---- The machine itself ----------------------------------------------------------------------------
 

@@ -11,8 +11,8 @@
 #include "pc/palette.h"
 #include "pc/pc.h"
 #include "tools/fontsource.h"
-#include "tools/levelloops.h"
-#include "tools/levelsource.h"
+#include "sets/levelloops.h"
+#include "sets/levelsource.h"
 #include "tools/picsource.h"
 #include "tools/slots.h"
 

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "tools/text.h"
+#include "sets/text.h"
 
 bool compile_picture(const std::string &src, const std::string &out, diagclass &d);
 bool compile_font(const std::string &src, const std::string &out, diagclass &d);
 // `srcs` are level sources or folders of them (*.txt, in name order), concatenated in that order.
 bool compile_levels(const std::vector<std::string> &srcs, const std::string &out, diagclass &d);
-// The proof that every level of the sources can end (tools/levelloops.h); errors for those that may not.
+// The proof that every level of the sources can end (sets/levelloops.h); errors for those that may not.
 bool prove_level_sources(const std::vector<std::string> &srcs, diagclass &d);
 bool decompile_picture(const std::string &in, const std::string &out, diagclass &d);
 bool decompile_font(const std::string &in, const std::string &out, diagclass &d);

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/text.h"
+#include "sets/text.h"
 
 // A font as cells: `ink` holds 256 glyphs of w x h bytes, 1 for ink and 0 for clear, code 0 first.
 struct fontsource {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "tools/text.h"
+#include "sets/text.h"
 
 // Writes the picture source `src` enlarged to `size` pixels square to `out`: a PNG whose colour 0 is
 // transparent, or, when `out` ends in ".h", a C++ header defining `window_icon_side` and

@@ -11,7 +11,7 @@
 #include "tools/compile.h"
 #include "tools/icon.h"
 #include "tools/sheet.h"
-#include "tools/text.h"
+#include "sets/text.h"
 
 static const char usage[] =
     "usage: tiptoo-assets COMMAND ...\n"

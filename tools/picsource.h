@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/text.h"
+#include "sets/text.h"
 
 // The largest picture the PIC routines handle: they read width and height as signed bytes.
 constexpr int maxpicside = 127;

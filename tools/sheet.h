@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "tools/text.h"
+#include "sets/text.h"
 
 bool sheet_pictures(const std::string &datadir, const std::string &out, diagclass &d);
 bool sheet_fonts(const std::string &datadir, const std::string &out, diagclass &d);

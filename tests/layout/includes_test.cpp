@@ -24,6 +24,7 @@ const std::map<std::string, std::set<std::string>> may_include = {
     {"input", {"pc"}},
     {"game", {"gfx", "input", "pc"}},
     {"frontend", {"game/datafiles.h", "gfx", "input", "pc"}},
+    {"sets", {"game", "pc"}},
     {"app", {"game", "frontend", "gfx", "input", "pc"}},
     {"host", {"pc"}},
     {"record", {"pc"}},
@@ -31,7 +32,7 @@ const std::map<std::string, std::set<std::string>> may_include = {
     {"sdl", {"host", "pc"}},
     {"web", {"headless", "host", "record", "pc"}},
     {"entry", {"sdl", "headless", "record", "host", "pc"}},
-    {"tools", {"game", "frontend", "gfx", "input", "headless", "host", "pc"}},
+    {"tools", {"sets", "game", "frontend", "gfx", "input", "headless", "host", "pc"}},
 };
 
 // Headers for a few only: the devices' own, and the recorder, which only the program's entries start

@@ -113,6 +113,26 @@ TEST_F(data_files, the_save_folder_comes_first_and_takes_the_writes) {
   EXPECT_EQ(read_via_pc("levels.dat"), "levels");
 }
 
+// A player's set is read as LEVELS.DAT and keeps its scores under its own name: the player's own table
+// stays as it was, and comes back with the shipped levels.
+TEST_F(data_files, a_level_set_reads_its_own_levels_and_keeps_its_own_scores) {
+  std::string data = make_temp_dir(), save = make_temp_dir();
+  touch(data + "/LEVELS.DAT", "shipped levels");
+  touch(save + "/hscr.dat", "player's table");
+  pc_use_folders({data, save, data});
+  pc_use_levels("my levels", "walls.hscr");
+  EXPECT_EQ(read_via_pc("LEVELS.DAT"), "my levels");
+  EXPECT_EQ(read_via_pc("hscr.dat"), "(none)");
+  std::string why;
+  ASSERT_TRUE(pc_writefile("hscr.dat", "set's table", 11, why)) << why;
+  EXPECT_EQ(read_via_pc("hscr.dat"), "set's table");
+  EXPECT_EQ(read_text(save + "/walls.hscr"), "set's table");
+  EXPECT_EQ(read_text(save + "/hscr.dat"), "player's table");
+  pc_use_levels("", "");
+  EXPECT_EQ(read_via_pc("levels.dat"), "shipped levels");
+  EXPECT_EQ(read_via_pc("hscr.dat"), "player's table");
+}
+
 // Files are read again at every level; whatever another program does to them between two reads, even
 // at once and keeping the size, the next read sees it.
 TEST_F(data_files, reads_see_every_change_made_meanwhile) {

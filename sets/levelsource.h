@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/text.h"
+#include "sets/text.h"
 
 // The lowest row of the level grid (game/geometry.h) we allow: below it the pad needs the room.
 constexpr int lastbrickrow = 37;

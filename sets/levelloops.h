@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/levelsource.h"
+#include "sets/levelsource.h"
 
 struct ballloop {
   bool found = false;

@@ -1,5 +1,5 @@
 // Text helpers of the asset compiler.
-#include "tools/text.h"
+#include "sets/text.h"
 #include "pc/disk.h"
 
 #include <cctype>

@@ -1,5 +1,5 @@
 // Level sources: reading the grids, linting the levels, and the bytes of LEVELS.DAT.
-#include "tools/levelsource.h"
+#include "sets/levelsource.h"
 
 #include <algorithm>
 #include <cstdio>

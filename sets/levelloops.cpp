@@ -2,7 +2,7 @@
 // standing bricks, so a ball that never breaks a brick nor comes down runs into a cycle. The bricks
 // that break are taken as gone (any of them may be, in play), the unbreakable ones stand: a cycle that
 // misses some breakable brick is a loop that brick's level cannot end with.
-#include "tools/levelloops.h"
+#include "sets/levelloops.h"
 
 #include <algorithm>
 #include <cmath>
