@@ -1,0 +1,124 @@
+// The bot and the autopilot: where the ball comes down, where to put the pad, and when to click.
+#include "bench/curve_bot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/geometry.h"
+
+namespace {
+
+const double ticks_per_second = 1193180.0 / 65536.0;
+// A quick human hand on the mouse: 600 pixels a second at most, reached in about a tenth of a second.
+const double hand_top_speed = 600 / ticks_per_second;
+const double hand_acceleration = 5000 / (ticks_per_second * ticks_per_second);
+// The aim's spread: a few pixels at the pad, a pixel more for every 25 of the ball's way still to go.
+const double aim_spread = 2, aim_spread_per_pixel = 0.08;
+// One capsule in two is worth going for, when the ball leaves the time.
+const double pill_appetite = 0.5;
+
+int uniform(botstate &s, int lo, int hi) {
+  return std::uniform_int_distribution<int>(lo, hi)(s.rng);
+}
+
+// The frames until a falling capsule reaches the pad's bottom row, where it is caught or lost.
+int pill_frames(const view &v) {
+  return std::max(1, (playfield_bottom - v.pillh - v.pilly + 1) / 2);
+}
+
+} // namespace
+
+landing predict_landing(const ballview &b, const view &v) {
+  if (b.stuck) return {-1, b.x};
+  int x = b.x, y = b.y, xi = b.xi, yi = b.yi;
+  const int row = v.pady - v.ballh / 2 - 2;
+  for (int f = 0; f < 400; f++) {
+    // The walls on the position after the coming move, then the pad on the position before it.
+    if (x + xi - 2 + v.ballw >= playfield_right || x + xi - 2 <= playfield_left) xi = -xi;
+    if (y + yi - 2 <= playfield_top) yi = -yi;
+    if (y >= row && yi > 0) return {f, x};
+    x += xi;
+    y += yi;
+  }
+  return {-1, b.x};
+}
+
+botstate bot_start(bool exact, uint64_t seed) {
+  botstate s{};
+  s.exact = exact;
+  s.rng.seed(seed);
+  const double ms = std::uniform_real_distribution<double>(200, 250)(s.rng);
+  s.reaction = exact ? 0 : static_cast<int>(std::lround(ms * ticks_per_second / 1000));
+  s.aimed = -1;
+  s.clickin = -1;
+  s.pilly = -1;
+  return s;
+}
+
+botmove bot_frame(botstate &s, const view &now) {
+  s.seen[s.frames % 8] = now;
+  s.frames++;
+  // What the eyes report: the frame of a reaction ago (all the autopilot needs is now).
+  const long lag = std::min<long>(s.reaction, s.frames - 1);
+  const view &eye = s.seen[(s.frames - 1 - lag) % 8];
+
+  // A ball waiting on the pad, or held by the magnet, goes after a short look.
+  bool stuck = false;
+  for (int i = 0; i < now.numballs; i++) stuck = stuck || now.ball[i].stuck;
+  const bool holding = now.waiting || stuck;
+  if (!holding)
+    s.clickin = -1;
+  else if (s.clickin < 0)
+    s.clickin = s.exact ? uniform(s, 2, 8) : now.waiting ? uniform(s, 8, 20) : uniform(s, 4, 12);
+  const bool click = holding && s.clickin-- == 0;
+  s.down = click || (now.guns && !now.waiting);
+
+  // The ball to catch: the one that comes down first.
+  int best = -1;
+  landing first = {-1, 0};
+  for (int i = 0; i < eye.numballs && !eye.waiting; i++) {
+    const landing l = predict_landing(eye.ball[i], eye);
+    if (l.frames >= 0 && (best < 0 || l.frames < first.frames)) best = i, first = l;
+  }
+  double centre = now.padx + now.padw / 2.0;
+  if (best >= 0) {
+    const ballview &b = eye.ball[best];
+    // A new direction is a new guess: the bot misjudges by a fresh error, the autopilot picks a fresh
+    // point of the pad to send the ball another way.
+    if (best != s.aimed || b.xi != s.aimxi || b.yi != s.aimyi) {
+      s.aimed = best, s.aimxi = b.xi, s.aimyi = b.yi;
+      s.aimerror = s.exact ? std::uniform_real_distribution<double>(0.15, 0.85)(s.rng)
+                           : std::normal_distribution<double>(0, 1)(s.rng);
+    }
+    if (s.exact) {
+      centre = first.x - std::round(s.aimerror * now.padw) + now.padw / 2.0;
+    } else {
+      const double way = static_cast<double>(first.frames + lag) * std::hypot(b.xi, b.yi);
+      centre = first.x + s.aimerror * (aim_spread + aim_spread_per_pixel * way);
+    }
+  }
+
+  if (!now.pill) {
+    s.pilly = -1;
+  } else {
+    if (s.pilly < 0 || now.pilly < s.pilly)
+      s.chase = s.exact || std::uniform_real_distribution<double>(0, 1)(s.rng) < pill_appetite;
+    s.pilly = now.pilly;
+    // Only while the ball leaves the time to catch the capsule and come back.
+    const int spare = s.exact ? 0 : 4 + s.reaction;
+    if (s.chase && (best < 0 || pill_frames(now) + spare <= first.frames))
+      centre = now.pillx + now.pillw / 2.0;
+  }
+
+  const double off = centre - (now.padx + now.padw / 2.0);
+  if (s.exact) return {static_cast<int>(std::lround(off)), s.down};
+  // The hand speeds up towards the target and brakes so as to stop on it, never passing it in a frame.
+  double want = std::min({hand_top_speed, std::sqrt(2 * hand_acceleration * std::abs(off)), std::abs(off)});
+  if (std::abs(off) < 1) want = 0;
+  if (off < 0) want = -want;
+  s.speed += std::clamp(want - s.speed, -hand_acceleration, hand_acceleration);
+  s.carry += s.speed;
+  const int dx = static_cast<int>(s.carry);
+  s.carry -= dx;
+  return {dx, s.down};
+}
