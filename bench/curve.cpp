@@ -67,10 +67,14 @@ options read_options(int argc, char **argv) {
       std::fputs(usage, stdout);
       std::exit(0);
     }
+    const bool valued =
+        a == "--levels" || a == "--data" || a == "--runs" || a == "--seed" || a == "--cap" || a == "--jobs";
+    if (!valued) fail("unknown argument \"" + a + "\"\n" + usage);
+    if (!next) fail(a + " needs a value\n" + usage);
     i++;
-    if (a == "--levels" && next)
+    if (a == "--levels")
       o.levels = next;
-    else if (a == "--data" && next)
+    else if (a == "--data")
       o.data = next;
     else if (a == "--runs")
       o.runs = number("--runs", next, 1, 10000);
@@ -78,11 +82,8 @@ options read_options(int argc, char **argv) {
       o.seed = number("--seed", next, 0, 0x7fffffff);
     else if (a == "--cap")
       o.cap = number("--cap", next, 1, 1000);
-    else if (a == "--jobs")
-      o.jobs = number("--jobs", next, 1, 64);
     else
-      fail((next || a.rfind("--", 0) != 0 ? "unknown argument \"" + a + "\"" : a + " needs a value") + "\n" +
-           usage);
+      o.jobs = number("--jobs", next, 1, 64);
   }
   return o;
 }
@@ -108,13 +109,13 @@ levelset read_levels(const std::string &path) {
     std::sort(files.begin(), files.end());
     if (files.empty()) fail(path + ": no level sources (*.txt) in this folder");
     for (const std::string &f : files) {
-      if (!read_file(f, text, why)) fail(f + ": " + why);
+      if (!read_file(f, text, why)) fail(why);
       parse_levels(f, text, set.levels, d);
     }
     if (d.errors.empty()) lint_levels(set.levels, path, d);
     for (const levelrec &l : set.levels) set.names.push_back(l.title);
   } else {
-    if (!read_file(path, text, why)) fail(path + ": " + why);
+    if (!read_file(path, text, why)) fail(why);
     if (!decode_levels(std::vector<unsigned char>(text.begin(), text.end()), set.levels, why))
       fail(path + ": " + why);
     for (size_t n = 0; n < set.levels.size(); n++) set.names.push_back("level " + std::to_string(n + 1));
@@ -253,8 +254,11 @@ int main(int argc, char **argv) {
     running.erase(running.begin());
     done++;
     if (!finish(j, r)) {
-      std::fprintf(stderr, "tiptoo_curve: %s %d, run %d, stopped before its end\n",
-                   j.level < 0 ? "game" : "level", j.level + 1, j.run + 1);
+      if (j.level < 0)
+        std::fprintf(stderr, "tiptoo_curve: game %d stopped before its end\n", j.run + 1);
+      else
+        std::fprintf(stderr, "tiptoo_curve: level %d, run %d, stopped before its end\n", j.level + 1,
+                     j.run + 1);
       failures++;
       continue;
     }
