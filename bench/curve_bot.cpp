@@ -71,7 +71,7 @@ botmove bot_frame(botstate &s, const view &now) {
   else if (s.clickin < 0)
     s.clickin = s.exact ? uniform(s, 2, 8) : now.waiting ? uniform(s, 8, 20) : uniform(s, 4, 12);
   const bool click = holding && s.clickin-- == 0;
-  s.down = click || (now.guns && !now.waiting);
+  const bool down = click || (now.guns && !now.waiting);
 
   // The ball to catch: the one that comes down first.
   int best = -1;
@@ -111,7 +111,7 @@ botmove bot_frame(botstate &s, const view &now) {
   }
 
   const double off = centre - (now.padx + now.padw / 2.0);
-  if (s.exact) return {static_cast<int>(std::lround(off)), s.down};
+  if (s.exact) return {static_cast<int>(std::lround(off)), down};
   // The hand speeds up towards the target and brakes so as to stop on it, never passing it in a frame.
   double want = std::min({hand_top_speed, std::sqrt(2 * hand_acceleration * std::abs(off)), std::abs(off)});
   if (std::abs(off) < 1) want = 0;
@@ -120,5 +120,5 @@ botmove bot_frame(botstate &s, const view &now) {
   s.carry += s.speed;
   const int dx = static_cast<int>(s.carry);
   s.carry -= dx;
-  return {dx, s.down};
+  return {dx, down};
 }

@@ -42,7 +42,6 @@ struct botstate {
   int aimed, aimxi, aimyi; // the ball and direction the aim was last taken for
   double aimerror;         // the aim's error in spreads (bot) or the point on the pad aimed at (autopilot)
   int clickin;             // frames until the next click, -1 when none is coming
-  bool down;               // the left button is held
   bool chase;              // going for the falling capsule
   int pilly;               // the capsule's row last frame, to tell a new one
 };
