@@ -5,6 +5,7 @@
 #include "record/record.h"
 #include "sdl/sdl.h"
 #include "sdl/settings.h"
+#include "sets/levelset.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,14 +14,17 @@
 
 static const char usage[] =
     "usage: tiptoo [--fullscreen | --window] [--scale sharp|integer|square] [--SETTING VALUE]...\n"
-    "              [--record FILE | --replay FILE]\n"
-    "       tiptoo --headless --script FILE [--max-ticks N] [--record FILE]\n"
+    "              [--record FILE | --replay FILE] [--levels SET]\n"
+    "       tiptoo --headless --script FILE [--max-ticks N] [--record FILE] [--levels SET]\n"
     "       tiptoo --version | --help\n"
     "  --SETTING VALUE        a setting of ~/.config/tiptoo/tiptoo.ini for this run only, its name\n"
     "                         with dashes: --mouse-speed 150, --key-speed 400, --no-vsync, ...\n"
     "  --record FILE          record the session into FILE (a game in the window is recorded\n"
     "                         anyway, into replays/ beside the high scores)\n"
     "  --replay FILE          show a recording in the window at real speed; Esc stops it\n"
+    "  --levels SET           play your own levels: SET is a level source (.txt) or a folder of\n"
+    "                         them; the set has its own high scores, and a recording made on it\n"
+    "                         is replayed with --levels and the same set\n"
     "  --headless             no window; time is virtual and runs as fast as it can\n"
     "  --script FILE          the events of a headless run, one a line (\"<tick> <event>\");\n"
     "                         its shots and states are written beside it\n"
@@ -46,6 +50,7 @@ static long number(const char *option, const char *text, long lo, long hi) {
 struct options {
   bool headless = false;
   const char *script = nullptr, *record = nullptr, *replay = nullptr;
+  const char *levels = nullptr; // a player's level set instead of the shipped levels
   long max_ticks = -1;
   std::string overrides; // the window's settings given for this run
 };
@@ -66,6 +71,9 @@ static options read_options(int argc, char **argv) {
     } else if (std::strcmp(a, "--record") == 0 || std::strcmp(a, "--replay") == 0) {
       if (!next) bad_usage(std::string(a) + " needs a file");
       (a[4] == 'c' ? o.record : o.replay) = argv[++i];
+    } else if (std::strcmp(a, "--levels") == 0) {
+      if (!next) bad_usage("--levels needs a level source or a folder of them");
+      o.levels = argv[++i];
     } else if (std::strcmp(a, "--max-ticks") == 0) {
       o.max_ticks = number(a, next, 1, 0x7fffffffL), i++;
     } else if (settings_option(argc, argv, &i, o.overrides, bad)) {
@@ -93,24 +101,61 @@ static options read_options(int argc, char **argv) {
   std::exit(2);
 }
 
+// The set named by --levels, compiled; a set with faults is refused with each of them, before
+// anything is shown or written.
+static levelset load_levels(const char *path) {
+  levelset set;
+  diagclass d;
+  if (read_levelset(path, set, d)) return set;
+  for (const std::string &e : d.errors) std::fprintf(stderr, "%s\n", e.c_str());
+  refuse(std::string("the level set ") + path + " cannot be played");
+}
+
+// A recording replays on the levels it was made on, and no others.
+static void check_levels(const script &played, const std::string &source, const levelset *set) {
+  auto named = [](const std::string &name, uint64_t hash) {
+    char h[20];
+    std::snprintf(h, sizeof h, "%016llx", static_cast<unsigned long long>(hash));
+    return "the level set " + name + " (hash " + h + ")";
+  };
+  if (played.set_name.empty()) {
+    if (set) refuse(source + " was recorded on the shipped levels: replay it without --levels");
+  } else if (!set) {
+    refuse(source + " was recorded on " + named(played.set_name, played.set_hash) +
+           ": replay it with --levels and that set");
+  } else if (set->hash != played.set_hash) {
+    refuse(source + " was recorded on " + named(played.set_name, played.set_hash) + ", not on " +
+           named(set->name, set->hash) + ": replay it with --levels and that set");
+  }
+}
+
 int main(int argc, char **argv) {
   options o = read_options(argc, argv);
   std::string why;
+  levelset set;
+  if (o.levels) set = load_levels(o.levels);
   script played; // a headless script that is a recording, or the window's --replay
   std::string source;
   if (o.headless) {
     if (!headless_load_script(o.script, played, why)) refuse(why);
     source = o.script;
-    if (o.max_ticks >= 0) headless_set_max_ticks(static_cast<uint32_t>(o.max_ticks));
-    host_set_backend(headless_backend());
-  } else {
-    host_set_backend(sdl_backend(settings_start(o.overrides)));
-    pc_host_mouse_reports(40); // a serial mouse's rate, whatever the desktop's mouse sends
   }
   if (o.replay) {
     if (!script_read(o.replay, played, why)) refuse(why);
     if (!played.recording) refuse(std::string(o.replay) + " is no recording");
     source = o.replay;
+  }
+  if (played.recording) check_levels(played, source, o.levels ? &set : nullptr);
+  if (o.levels) {
+    pc_use_levels(set.bytes, set.table);
+    record_levels(set.name, set.hash);
+  }
+  if (o.headless) {
+    if (o.max_ticks >= 0) headless_set_max_ticks(static_cast<uint32_t>(o.max_ticks));
+    host_set_backend(headless_backend());
+  } else {
+    host_set_backend(sdl_backend(settings_start(o.overrides)));
+    pc_host_mouse_reports(40); // a serial mouse's rate, whatever the desktop's mouse sends
   }
   // a replay in the window shows the recording at real speed
   if (played.recording) replay_start(std::move(played), "recording " + source, o.replay != nullptr);

@@ -159,9 +159,18 @@ static void end_recording() {
   }
 }
 
+// A player's level set, named in the header; none on the shipped levels.
+static std::string set_line;
+
+void record_levels(const std::string &name, uint64_t hash) {
+  set_line = "# made on the level set " + name + ": replay it with --levels and that set\n0 levels " + name +
+             " " + hex(hash) + "\n";
+}
+
 // no date in it: a recording made again from the same answers and frames is the same file
-static const char header[] =
-    "# Tiptoo! recording; replay it with tiptoo --headless --script FILE\n0 recording 1\n";
+static std::string header() {
+  return "# Tiptoo! recording; replay it with tiptoo --headless --script FILE\n0 recording 1\n" + set_line;
+}
 
 // The recording at `path` holding `text` so far, and growing from now on. It takes its name whole at
 // once, over any old file, then grows in place, so a kill loses at most the last second.
@@ -184,7 +193,7 @@ static void start() {
 }
 
 bool record_start(const std::string &path, std::string &why) {
-  if (!open_recording(path, header, why)) return false;
+  if (!open_recording(path, header(), why)) return false;
   asked = true;
   start();
   return true;
@@ -246,7 +255,7 @@ bool record_start_auto(std::string &why) {
   if (pc_savedir().empty()) return why = "no recording: there is no save folder", false;
   out = open_memstream(&held, &held_size);
   if (!out) return why = std::string("no recording: ") + std::strerror(errno), false;
-  std::fputs(header, out);
+  std::fputs(header().c_str(), out);
   waiting_to_show = true;
   start();
   return true;

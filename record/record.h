@@ -15,6 +15,10 @@
 #include <cstdint>
 #include <string>
 
+// The level set the recordings started from now on are made on, named in them (by default the
+// shipped levels, which a recording does not name).
+void record_levels(const std::string &name, uint64_t hash);
+
 // Writes the session to `path` from now on (replacing the file). False with the reason in `why`.
 bool record_start(const std::string &path, std::string &why);
 // Records into the save folder's replays/, named by the date and time, keeping the newest 20.

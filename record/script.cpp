@@ -261,13 +261,19 @@ static bool parse_pc(const recording_line &l, std::string &why) {
   return true;
 }
 
-// "hash DIGITS" and "wrote hscr.dat DIGITS": 16 hexadecimal digits of a hash.
+// 16 hexadecimal digits of a hash.
+static bool hash_digits(std::string_view h, uint64_t &v) {
+  bool ok = h.size() == 16;
+  for (char c : h) ok = ok && hex_digit(c) >= 0, v = v << 4 | static_cast<uint64_t>(hex_digit(c) & 15);
+  return ok;
+}
+
+// "hash DIGITS" and "wrote hscr.dat DIGITS".
 static bool parse_hash(const recording_line &l, std::string &why) {
   bool wrote = l.words[1] == "wrote";
   std::string_view h = l.n > 0 ? l.words.back() : std::string_view();
   uint64_t v = 0;
-  bool ok = h.size() == 16 && l.n == (wrote ? 2u : 1u);
-  for (char c : h) ok = ok && hex_digit(c) >= 0, v = v << 4 | static_cast<uint64_t>(hex_digit(c) & 15);
+  bool ok = hash_digits(h, v) && l.n == (wrote ? 2u : 1u);
   if (!ok)
     return why = std::string(l.words[1]) + " needs " + (wrote ? "a file name and " : "") +
                  "16 hexadecimal digits",
@@ -296,6 +302,18 @@ static bool parse_file(const recording_line &l, std::string &why) {
   return true;
 }
 
+// "levels NAME DIGITS": the level set the recording was made on, before anything it answers.
+static bool parse_levels(const recording_line &l, std::string &why) {
+  if (!l.out.answers.empty() || !l.out.set_name.empty())
+    return why = "levels stands once, right after \"0 recording 1\"", false;
+  uint64_t v = 0;
+  if (l.n != 2 || l.words[2][0] == '"' || !hash_digits(l.words[3], v))
+    return why = "levels needs the set's name and 16 hexadecimal digits of its hash", false;
+  l.out.set_name = l.words[2];
+  l.out.set_hash = v;
+  return true;
+}
+
 static bool parse_end(const recording_line &l, std::string &why) {
   if (l.n != 0) return why = "end takes nothing after it", false;
   l.add(answer_end, 0, 0);
@@ -306,8 +324,8 @@ static bool parse_end(const recording_line &l, std::string &why) {
 static const struct {
   const char *verb;
   bool (*parse)(const recording_line &l, std::string &why);
-} recording_verbs[] = {
-    {"pc", parse_pc}, {"hash", parse_hash}, {"wrote", parse_hash}, {"file", parse_file}, {"end", parse_end}};
+} recording_verbs[] = {{"pc", parse_pc},     {"hash", parse_hash}, {"wrote", parse_hash},
+                       {"file", parse_file}, {"end", parse_end},   {"levels", parse_levels}};
 
 // The lines only a recording has; false with `why` on a fault, and `handled` false for other lines.
 static bool parse_recording_line(const std::vector<std::string_view> &words, uint32_t tick, bool first,

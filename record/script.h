@@ -61,6 +61,10 @@ struct script_answer {
 struct script {
   std::vector<script_event> events;
   bool recording = false; // its first line is "0 recording 1"
+  // The level set a recording was made on, from its "0 levels NAME HASH" line; no name: the shipped
+  // levels.
+  std::string set_name;
+  uint64_t set_hash = 0;
   std::vector<script_answer> answers;
   std::vector<std::string> files; // the contents of the file answers
 };
