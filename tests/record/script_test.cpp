@@ -110,6 +110,7 @@ TEST(recording, answers_come_at_their_polls) {
                            s, why))
       << why;
   EXPECT_TRUE(s.recording);
+  EXPECT_EQ(s.set_name, ""); // the shipped levels
   const struct {
     uint64_t poll;
     answer_kind kind;
@@ -169,6 +170,12 @@ TEST(recording, malformed_lines_are_named) {
       {"0 recording 1\n0 end now\n", 2, "nothing after"},
       {"0 recording 1\n0 end\n0 pc 1T\n", 3, "has ended"},
       {"0 recording 1\n0 key enter\n", 2, "brings its own input"},
+      {"0 levels castle 0123456789abcdef\n", 1, "belongs to a recording"},
+      {"0 recording 1\n0 levels castle 123\n", 2, "the set's name and 16 hexadecimal"},
+      {"0 recording 1\n0 levels 0123456789abcdef\n", 2, "the set's name and 16 hexadecimal"},
+      {"0 recording 1\n0 levels \"my castle\" 0123456789abcdef\n", 2, "the set's name"},
+      {"0 recording 1\n0 pc 1T\n1 levels castle 0123456789abcdef\n", 3, "right after"},
+      {"0 recording 1\n0 levels a 0123456789abcdef\n0 levels b 0123456789abcdef\n", 3, "once"},
       {"0 recording 1\n0 pc 5T\n1 hash 0123456789abcdef\n", 0, ""}, // sound: for contrast
   };
   for (const auto &c : cases) {
