@@ -1,6 +1,6 @@
 // A game played in a real window under a private Xvfb (several hundred motions, clicks and keys, ended
 // by Esc, a name and closing the window) is recorded, and the recording replays headless to the same
-// frame hashes and the same score table.
+// frame hashes and the same score table; so is one on a player's own level set, which it shows.
 #include "tests/support/runner.h"
 #include "tests/support/window.h"
 #include "tests/support/xclient.h"
@@ -130,6 +130,47 @@ TEST_F(window_replay, closing_the_window_stops_a_replay_quietly) {
   ASSERT_TRUE(any_lit(wait_for_shot(g, 20, any_lit))) << "the replay showed nothing";
   EXPECT_EQ(close_window(), "");
   EXPECT_EQ(program_stderr(g), "");
+}
+
+// A game in the window on a player's own set shows the set's bricks as a headless run draws them, and
+// its automatic recording names the set: it replays on that set, and on the shipped levels not at all.
+TEST_F(window_replay, a_game_on_a_level_set_shows_its_bricks_and_is_recorded_on_it) {
+  std::string set = g.dir + "/wall.txt";
+  write_text(set, "level Wall\nchance 4\n 8 |00112233445566778899|\n");
+  run_result drawn = run_script("100 key \"p\"\n130 shot start.png\n131 quit\n", {.args = {"--levels", set}});
+  ASSERT_EQ(drawn.status, 0) << drawn.err;
+  png_image want;
+  std::string why;
+  ASSERT_TRUE(read_png(drawn.dir + "/start.png", want, why)) << why;
+  // the row of ten bricks: rows 43 to 48 of the playfield, across it
+  auto wall_shown = [&](const shot &s) {
+    std::vector<uint32_t> picture = game_picture(s);
+    if (picture.empty()) return false;
+    for (int y = 43; y <= 48; y++)
+      for (int x = 29; x <= 188; x++) {
+        const unsigned char *rgb = want.palette[want.pixels[y * 320 + x]];
+        if (picture[y * 320 + x] != (uint32_t{rgb[0]} << 16 | uint32_t{rgb[1]} << 8 | rgb[2])) return false;
+      }
+    return true;
+  };
+
+  ASSERT_EQ(start_windowed(g, {"--levels", set}), "");
+  ASSERT_TRUE(x_focus(g.fd, g.window));
+  ASSERT_TRUE(menu_shown(wait_for_shot(g, 30, menu_shown))) << "no menu after the opening";
+  x_shell(g.x.display, "xdotool key p");
+  EXPECT_TRUE(wall_shown(wait_for_shot(g, 20, wall_shown))) << "the set's bricks are not on the screen";
+  ASSERT_EQ(close_window(), "");
+
+  std::string newest = x_shell(g.x.display, "ls '" + g.dir + "/save/replays' | tail -n 1");
+  ASSERT_FALSE(newest.empty());
+  newest.pop_back();
+  std::string rec = read_text(g.dir + "/save/replays/" + newest);
+  EXPECT_NE(rec.find("\n0 levels wall "), std::string::npos) << rec.substr(0, 300);
+  run_result replayed = run_script(rec, {.args = {"--levels", set}});
+  EXPECT_EQ(replayed.status, 0) << replayed.err;
+  EXPECT_EQ(replayed.err, "");
+  run_result shipped = run_script(rec);
+  EXPECT_EQ(shipped.status, 2) << shipped.err;
 }
 
 } // namespace
