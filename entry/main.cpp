@@ -1,4 +1,5 @@
 // The program's real entry: reads the few options of the host, chooses the backend and starts the game.
+#include "editor/editor.h"
 #include "headless/headless.h"
 #include "pc/backend.h"
 #include "pc/pc.h"
@@ -16,6 +17,7 @@ static const char usage[] =
     "usage: tiptoo [--fullscreen | --window] [--scale sharp|integer|square] [--SETTING VALUE]...\n"
     "              [--record FILE | --replay FILE] [--levels SET]\n"
     "       tiptoo --headless --script FILE [--max-ticks N] [--record FILE] [--levels SET]\n"
+    "       tiptoo [--headless --script FILE] --edit LEVELS.txt\n"
     "       tiptoo --version | --help\n"
     "  --SETTING VALUE        a setting of ~/.config/tiptoo/tiptoo.ini for this run only, its name\n"
     "                         with dashes: --mouse-speed 150, --key-speed 400, --no-vsync, ...\n"
@@ -29,6 +31,7 @@ static const char usage[] =
     "  --script FILE          the events of a headless run, one a line (\"<tick> <event>\");\n"
     "                         its shots and states are written beside it\n"
     "  --max-ticks N          stop a headless run after N ticks with status 3 (default 200000)\n"
+    "  --edit FILE            edit the level set in FILE (made when it is not there)\n"
     "  --version              the version of the game\n"
     "  -h, --help             this summary\n";
 
@@ -49,7 +52,7 @@ static long number(const char *option, const char *text, long lo, long hi) {
 // What the command line asks for.
 struct options {
   bool headless = false;
-  const char *script = nullptr, *record = nullptr, *replay = nullptr;
+  const char *script = nullptr, *record = nullptr, *replay = nullptr, *edit = nullptr;
   const char *levels = nullptr; // a player's level set instead of the shipped levels
   long max_ticks = -1;
   std::string overrides; // the window's settings given for this run
@@ -74,6 +77,9 @@ static options read_options(int argc, char **argv) {
     } else if (std::strcmp(a, "--levels") == 0) {
       if (!next) bad_usage("--levels needs a level source or a folder of them");
       o.levels = argv[++i];
+    } else if (std::strcmp(a, "--edit") == 0) {
+      if (!next) bad_usage("--edit needs a level file");
+      o.edit = argv[++i];
     } else if (std::strcmp(a, "--max-ticks") == 0) {
       o.max_ticks = number(a, next, 1, 0x7fffffffL), i++;
     } else if (settings_option(argc, argv, &i, o.overrides, bad)) {
@@ -92,6 +98,8 @@ static options read_options(int argc, char **argv) {
   if (o.max_ticks >= 0 && !o.headless) bad_usage("--max-ticks is for a headless run");
   if (o.replay && (o.headless || o.record))
     bad_usage("--replay shows a recording in the window, and records nothing");
+  if (o.edit && (o.replay || o.record)) bad_usage("--edit records nothing and replays nothing");
+  if (o.edit && o.levels) bad_usage("--edit opens the set it edits: --levels is for playing one");
   if (o.headless && !o.overrides.empty()) bad_usage("the window's settings are not for a headless run");
   return o;
 }
@@ -159,12 +167,13 @@ int main(int argc, char **argv) {
   }
   // a replay in the window shows the recording at real speed
   if (played.recording) replay_start(std::move(played), "recording " + source, o.replay != nullptr);
-  if (!o.replay && (o.record ? !record_start(o.record, why) : !o.headless && !record_start_auto(why))) {
+  if (!o.replay && !o.edit &&
+      (o.record ? !record_start(o.record, why) : !o.headless && !record_start_auto(why))) {
     // a game that cannot be recorded is still played
     std::fprintf(stderr, "tiptoo: %s\n", why.c_str());
     if (o.record) return 2;
   }
-  int status = game_main();
+  int status = o.edit ? editor_main(o.edit) : game_main();
   // the game restores text mode itself; this closes a display it may have left open
   if (bios_getmode() == 19) bios_setmode(3);
   std::fflush(stdout);

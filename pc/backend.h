@@ -30,6 +30,9 @@ struct host_backend {
   // A passing word where the player looks (the window's title for a few seconds, a line on the page);
   // it is on stderr already. May do nothing.
   void (*tell)(const char *text);
+  // The window's title, for a program that names what it shows (the editor's file and its unsaved
+  // mark); nullptr, or a call that does nothing, where there is no title (the headless runner).
+  void (*set_title)(const char *title);
 };
 
 // Chosen once, before anything runs the PC, by each program: the game's main, the tools, the tests.

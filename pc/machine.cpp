@@ -89,6 +89,10 @@ void pc_tell(const std::string &message) {
   host().tell(message.c_str());
 }
 
+void pc_set_title(const std::string &title) {
+  if (host().set_title) host().set_title(title.c_str());
+}
+
 [[noreturn]] void pc_fatal(const std::string &message) {
   std::fflush(stdout);
   std::fprintf(stderr, "tiptoo: %s\n", message.c_str());

@@ -110,6 +110,8 @@ void pc_set_state_writer(void (*writer)(std::FILE *out));
 // Tells the player what the game itself cannot show, as a failed save: on stderr, and where the
 // player looks while playing (the window's title for a few seconds, a line on the page).
 void pc_tell(const std::string &message);
+// The window's title from now on: "Tiptoo!" until a program names itself otherwise.
+void pc_set_title(const std::string &title);
 // Stops the program before or after the display is open: the message on stderr (and in a message
 // box where there is no terminal), the display closed, exit status 1.
 [[noreturn]] void pc_fatal(const std::string &message);

@@ -307,12 +307,16 @@ static void message_box(const char *title, const char *text) {
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, text, nullptr);
 }
 
+static void set_title(const char *title) {
+  sdl_window_set_title(title);
+}
+
 const host_backend *sdl_backend(const settings &s) {
   chosen = s;
   sdl_mouse_set_speed(s.mouse_speed, s.mouse_speed_y ? s.mouse_speed_y : s.mouse_speed);
   sdl_steer_set_speed(s.key_speed);
   sdl_pad_set(s.pad_dead_zone, s.key_speed);
-  static const host_backend b = {open_display, close_display, poll,        clock_ns,
-                                 wait_ns,      calendar_time, message_box, tell};
+  static const host_backend b = {open_display,  close_display, poll, clock_ns, wait_ns,
+                                 calendar_time, message_box,   tell, set_title};
   return &b;
 }

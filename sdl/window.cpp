@@ -102,13 +102,16 @@ static void initial_size(int *w, int *h) {
   *h = std::max(*h, 240);
 }
 
+// The title's own words (sdl_window_set_title).
+static std::string named = "Tiptoo!";
+
 bool sdl_window_open(int scale_mode, const char **why) {
   if (window) return true;
   scale = scale_mode;
   int w, h;
   initial_size(&w, &h);
   // shown once it carries its icon, so the desktop never sees it without
-  window = SDL_CreateWindow("Tiptoo!", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+  window = SDL_CreateWindow(named.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
   if (!window) {
     *why = SDL_GetError();
@@ -176,9 +179,14 @@ static int64_t told_until;
 static const int64_t told_ns = 6000000000;
 
 static void show_title() {
-  std::string title = captured_now ? "Tiptoo! (Ctrl+F10 releases the mouse)" : "Tiptoo!";
+  std::string title = captured_now ? named + " (Ctrl+F10 releases the mouse)" : named;
   if (!told.empty()) title += " - " + told;
   if (window) SDL_SetWindowTitle(window, title.c_str());
+}
+
+void sdl_window_set_title(const char *title) {
+  named = title;
+  show_title();
 }
 
 void sdl_window_show_captured(bool captured) {

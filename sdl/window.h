@@ -15,6 +15,8 @@ bool sdl_window_is_open();
 uint32_t sdl_window_id();
 bool sdl_window_fullscreen();
 void sdl_window_toggle_fullscreen();
+// The title's own words, "Tiptoo!" until the program names itself otherwise.
+void sdl_window_set_title(const char *title);
 // The title says how to free the mouse while the game has it.
 void sdl_window_show_captured(bool captured);
 // Shows `text` after the title for a few seconds from `now_ns`; the poll takes it away when they pass.

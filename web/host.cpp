@@ -42,6 +42,7 @@ EM_JS(void, web_present, (const unsigned char *rgba, int width, int height, int 
 });
 EM_JS(void, web_message, (const char *text), { tiptoo.message(UTF8ToString(text)); });
 EM_JS(void, web_tell, (const char *text), { tiptoo.tell(UTF8ToString(text)); });
+EM_JS(void, web_title, (const char *text), { tiptoo.title(UTF8ToString(text)); });
 // Stores a file whole in the browser's storage; 0 when stored, else the reason (freed by the caller).
 EM_JS(char *, web_keep, (const char *name, const unsigned char *data, int size), {
   var why = tiptoo.keep(UTF8ToString(name), HEAPU8.slice(data, data + size));
@@ -369,6 +370,10 @@ static void tell(const char *text) {
   web_tell(text);
 }
 
+static void set_title(const char *title) {
+  web_title(title);
+}
+
 static bool keep_file(const char *name, const void *data, std::size_t size, std::string &why) {
   char *refused = web_keep(name, static_cast<const unsigned char *>(data), static_cast<int>(size));
   if (!refused) return true;
@@ -379,7 +384,7 @@ static bool keep_file(const char *name, const void *data, std::size_t size, std:
 
 const host_backend *web_backend() {
   pc_host_keep_files(keep_file);
-  static const host_backend b = {open_display, close_display, poll,        program_clock_ns,
-                                 wait_ns,      calendar_time, message_box, tell};
+  static const host_backend b = {open_display,  close_display, poll, program_clock_ns, wait_ns,
+                                 calendar_time, message_box,   tell, set_title};
   return &b;
 }

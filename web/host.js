@@ -406,6 +406,11 @@ var tiptoo = (function () {
     told = setTimeout(function () { note.hidden = true; }, 6000);
   }
 
+  // The program's name for what it shows, as the page's title.
+  function title(text) {
+    document.title = text;
+  }
+
   // ---- Storage -----------------------------------------------------------------------------------
 
   // Each file is one item of localStorage, written in one step: whole or not at all.
@@ -624,7 +629,7 @@ var tiptoo = (function () {
   setTimeout(function () { start(); }, 0);
   return {
     now: now, hidden: function () { return hidden_since >= 0; }, sleep: sleep, next_event: next_event,
-    present: present, show: show, message: message, tell: tell, keep: keep, result: null,
+    present: present, show: show, message: message, tell: tell, title: title, keep: keep, result: null,
     first_frame_ms: -1, started: false
   };
 })();

@@ -26,12 +26,13 @@ const std::map<std::string, std::set<std::string>> may_include = {
     {"frontend", {"game/datafiles.h", "gfx", "input", "pc"}},
     {"sets", {"game", "pc"}},
     {"app", {"game", "frontend", "gfx", "input", "pc"}},
+    {"editor", {"app", "game", "gfx", "input", "pc", "sets"}},
     {"host", {"pc"}},
     {"record", {"pc"}},
     {"headless", {"host", "record", "pc"}},
     {"sdl", {"host", "pc"}},
     {"web", {"headless", "host", "record", "pc"}},
-    {"entry", {"sdl", "headless", "record", "sets", "host", "pc"}},
+    {"entry", {"editor", "sdl", "headless", "record", "sets", "host", "pc"}},
     {"tools", {"sets", "game", "frontend", "gfx", "input", "headless", "host", "pc"}},
 };
 
