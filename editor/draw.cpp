@@ -20,7 +20,8 @@ unsigned char brickpics[numkinds][blockpicsize];
 unsigned char pointer[pointerpicsize];
 
 // Colours of the default palette.
-constexpr uint8_t white = 15, yellow = 14, lightred = 12, lightgreen = 10, grey = 7, darkgrey = 8;
+constexpr uint8_t white = 15, yellow = 14, lightred = 12, lightcyan = 11, lightgreen = 10, grey = 7,
+                  darkgrey = 8;
 
 // The panel right of the frame, and its lines of small text.
 constexpr int panel_x1 = 207, panel_y1 = 4, panel_x2 = 316, panel_y2 = 193;
@@ -106,19 +107,22 @@ void draw_ruler(const editplace &at) {
 }
 
 void draw_marks(const levelrec &lev, const levelmarks &m) {
+  if (m.proved && m.loop.found) {
+    // Where the loop runs: its ball's path in a cyan frame, one state of it as a dot with its way on,
+    // the walls it bounces off framed, the brick it never reaches crossed out.
+    const ballloop &l = m.loop;
+    box(l.left - 3, l.top - 3, l.right + 3, l.bottom + 3, lightcyan, mode_transparent);
+    line(l.x, l.y, l.x + 3 * l.xi, l.y + 3 * l.yi, lightcyan, mode_copy);
+    box(l.x - 1, l.y - 1, l.x + 1, l.y + 1, white, mode_copy);
+    for (int i : l.walls)
+      box(brick_x(lev.bricks[i]) - 1, brick_y(lev.bricks[i]) - 1, brick_x(lev.bricks[i]) + brickwidth,
+          brick_y(lev.bricks[i]) + brickheight, lightcyan, mode_transparent);
+    if (l.untouched >= 0)
+      cross_out(brick_x(lev.bricks[l.untouched]), brick_y(lev.bricks[l.untouched]), lightcyan);
+  }
+  // The linter's marks last: a brick no ball reaches at all says more than a loop that misses it.
   for (int i : m.wrong) cross_out(brick_x(lev.bricks[i]), brick_y(lev.bricks[i]), yellow);
   for (int i : m.shut) cross_out(brick_x(lev.bricks[i]), brick_y(lev.bricks[i]), lightred);
-  if (!m.proved || !m.loop.found) return;
-  // Where the loop runs: its ball's path in a yellow frame, one state of it as a dot with its way on,
-  // the walls it bounces off framed, the brick it never reaches crossed out.
-  const ballloop &l = m.loop;
-  box(l.left - 3, l.top - 3, l.right + 3, l.bottom + 3, yellow, mode_transparent);
-  line(l.x, l.y, l.x + 3 * l.xi, l.y + 3 * l.yi, yellow, mode_copy);
-  box(l.x - 1, l.y - 1, l.x + 1, l.y + 1, white, mode_copy);
-  for (int i : l.walls)
-    box(brick_x(lev.bricks[i]) - 1, brick_y(lev.bricks[i]) - 1, brick_x(lev.bricks[i]) + brickwidth,
-        brick_y(lev.bricks[i]) + brickheight, yellow, mode_transparent);
-  if (l.untouched >= 0) cross_out(brick_x(lev.bricks[l.untouched]), brick_y(lev.bricks[l.untouched]), yellow);
 }
 
 void draw_palette(int kind) {
@@ -153,9 +157,8 @@ void draw_messages(const editor &e, const editentry &entry) {
   for (const std::string &p : e.marks.problems) say(p, lightred);
   const ballloop &l = e.marks.loop;
   if (e.marks.proved && l.found)
-    say("A ball can loop for ever in the yellow frame (every " + std::to_string(l.frames) +
-            " frames), never down to the pad nor onto the crossed-out brick.",
-        lightred);
+    say("A ball can loop for ever in the cyan frame (every " + std::to_string(l.frames) + " frames).",
+        lightcyan);
   if (e.marks.problems.empty() && !(e.marks.proved && l.found))
     say(e.marks.proved ? "No problems: every brick can be reached, no ball loops for ever."
                        : "No problems so far.",
@@ -224,9 +227,12 @@ void draw_editor(const editor &e, const editentry &entry, int mx, int my, bool s
     if (b.t >= 0 && b.t < numkinds) draw_brick(brick_x(b), brick_y(b), b.t);
   draw_marks(lev, e.marks);
   if (e.ruler) draw_ruler(e.at);
-  // The cursor: the brick that a click or Space would place.
+  // The cursor: the brick that a click or Space would place, see-through so a brick under it shows.
   const int cx = brick_left(e.at.c), cy = brick_top(e.at.r);
-  draw_brick(cx, cy, e.kind);
+  const unsigned char *ghost = brickpics[e.kind];
+  for (int y = 0; y < picheight_unsigned(ghost); y++)
+    for (int x = (y % 2); x < picwidth_unsigned(ghost); x += 2)
+      putpixel(cx + x, cy + y, ghost[2 + y * picwidth_unsigned(ghost) + x], mode_transparent);
   box(cx - 1, cy - 1, cx + brickwidth, cy + brickheight, white, mode_transparent);
   draw_panel(e, entry);
   text(frame_left, screen_height - 6, "F1 keys   P test-play   Ctrl+S save   Esc leave", grey);

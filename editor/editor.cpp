@@ -440,6 +440,7 @@ int editor_main(const std::string &file) {
   setmouselimits(0, 0, screen_width - 1, screen_height - 1);
   setmousepos(playfield_middle, (playfield_top + playfield_bottom) / 2);
   s.mx = mousex(), s.my = mousey();
+  cell_at(s.mx, s.my, s.e.at.c, s.e.at.r);
   bool was_unsaved = unsaved(s.e);
   uint16_t tick = counter();
   bool dirty = true;
