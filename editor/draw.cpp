@@ -27,7 +27,7 @@ constexpr uint8_t white = 15, yellow = 14, lightred = 12, lightcyan = 11, lightg
 constexpr int panel_x1 = 207, panel_y1 = 4, panel_x2 = 316, panel_y2 = 193;
 constexpr int text_x = 212, text_chars = 17;
 constexpr int palette_y = 62, palette_step_y = 9, palette_step_x = 52;
-constexpr int messages_y = 122, messages_end = 186;
+constexpr int messages_y = 122, messages_end = 192;
 // The question's panel and buttons.
 constexpr int ask_x1 = 10, ask_y1 = 60, ask_x2 = 309, ask_y2 = 140;
 constexpr int button_y = 106, button_w = 84, button_h = 16;
@@ -157,8 +157,7 @@ void draw_messages(const editor &e, const editentry &entry) {
   for (const std::string &p : e.marks.problems) say(p, lightred);
   const ballloop &l = e.marks.loop;
   if (e.marks.proved && l.found)
-    say("A ball can loop for ever in the cyan frame (every " + std::to_string(l.frames) + " frames).",
-        lightcyan);
+    say("A ball can loop for ever (cyan).", lightcyan);
   if (e.marks.problems.empty() && !(e.marks.proved && l.found))
     say(e.marks.proved ? "No problems: every brick can be reached, no ball loops for ever."
                        : "No problems so far.",
