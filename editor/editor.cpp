@@ -63,8 +63,9 @@ std::string read_set(editor &e) {
                 "to 9)");
   e.fresh = false;
   e.text = text;
+  // A file of comments only is a set to begin: its one new level is no change yet.
   e.levels = levels.empty() ? std::vector<levelrec>{new_level()} : levels;
-  e.saved = levels;
+  e.saved = e.levels;
   return "";
 }
 
@@ -185,6 +186,7 @@ void end_entry(session &s, bool keep) {
     edit(s, true, [&](levelrec &lev) { return lev.chance != v && (lev.chance = static_cast<int>(v), true); });
   } else if (keep) {
     std::string title = rstrip(s.entry.typed);
+    title.erase(0, title.find_first_not_of(' '));
     edit(s, true, [&](levelrec &lev) { return lev.title != title && (lev.title = title, true); });
   }
   s.mode = editmode::editing;
@@ -302,6 +304,10 @@ void editing_key(session &s, int code, int scan) {
     break;
   case 'n':
   case 'N':
+    if (e.levels.size() >= maxlevels) {
+      e.message = "A set holds at most 127 levels.";
+      break;
+    }
     remember(e);
     e.levels.insert(e.levels.begin() + at.level + 1, new_level());
     at.level++;

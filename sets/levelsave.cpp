@@ -208,8 +208,9 @@ std::string save_levels(const std::string &original, const std::vector<levelrec>
   }
   std::vector<std::string> out;
   if (starts.empty()) {
-    out = split_lines(clean_header);
-    out.push_back("");
+    // No level yet: the player's own comments are the header, or a new file gets ours.
+    out = blank(original) ? split_lines(clean_header) : lines;
+    if (out.empty() || !blank(out.back())) out.push_back("");
   } else {
     out.assign(lines.begin(), lines.begin() + static_cast<long>(starts[0]));
   }

@@ -13,5 +13,5 @@
 // level keeps the comment lines just above its "level" line and those among its own lines, also when
 // the levels were reordered; a removed level takes its own with it; a comment between two grid lines
 // stays above the row it stood above. The comments before the first level are the file's header; an
-// original with no level gets a short header explaining the form.
+// original with nothing but blank lines gets a short header explaining the form.
 std::string save_levels(const std::string &original, const std::vector<levelrec> &levels);

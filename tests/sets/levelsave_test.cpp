@@ -126,7 +126,7 @@ TEST(level_saver, an_edit_rewrites_only_its_own_lines) {
   }
 }
 
-TEST(level_saver, a_new_set_gets_a_header_that_explains_the_form) {
+TEST(level_saver, a_set_without_levels_gets_a_header) {
   levelrec lev;
   lev.title = "First", lev.chance = 3, lev.bricks = {{0, 0, 0, "", 0}, {18, 37, 9, "", 0}};
   std::string saved = save_levels("", {lev});
@@ -136,6 +136,11 @@ TEST(level_saver, a_new_set_gets_a_header_that_explains_the_form) {
             std::string::npos)
       << saved;
   EXPECT_EQ(summary(parse(saved)), summary({lev}));
+  // a file of the player's notes and no level yet keeps the notes as its header
+  EXPECT_EQ(
+      save_levels("# Notes for a set.\n", {lev}),
+      "# Notes for a set.\n\nlevel First\nchance 3\n#  |01234567890123456789|\n 0 |00..................|\n"
+      "37 |..................99|\n");
 }
 
 } // namespace
