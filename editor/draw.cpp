@@ -151,6 +151,7 @@ void draw_messages(const editor &e, const editentry &entry) {
     say(entry.asking, yellow);
     say(entry.typed + "_", white);
     say("Enter keeps it, Esc does not.", grey);
+    if (!e.message.empty()) say(e.message, lightred);
     return;
   }
   if (!e.message.empty()) say(e.message, white);

@@ -171,12 +171,14 @@ void go_to(session &s, int level) {
 
 void start_entry(session &s, editmode mode) {
   s.mode = mode;
+  s.e.message.clear();
   const levelrec &lev = shown(s);
   s.entry.asking = mode == editmode::title ? "The level's title:" : "Capsule chance, 1 to 255:";
   s.entry.typed = mode == editmode::title ? lev.title : lev.chance > 0 ? std::to_string(lev.chance) : "";
 }
 
 void end_entry(session &s, bool keep) {
+  s.e.message.clear();
   if (keep && s.mode == editmode::chance) {
     long v = 0;
     if (!number(s.entry.typed, v) || v < 1 || v > 255) {

@@ -1,10 +1,15 @@
 // The asset compiler's level source reader and linter on any text; levels it accepts are encoded as
 // LEVELS.DAT bytes, decoded, written as a source and read again, and must come back the same. The
 // same bytes taken as a LEVELS.DAT go through the decompiler: what it writes compiles back to them.
+// A text the reader takes is saved again by the editor's saver, as it stands and with its levels in
+// the opposite order: either reads back as the levels it was given.
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include <algorithm>
+
+#include "sets/levelsave.h"
 #include "sets/levelsource.h"
 
 static bool same(const std::vector<levelrec> &a, const std::vector<levelrec> &b) {
@@ -35,6 +40,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (!parse_levels("fuzz.txt", text, levels, d)) {
     if (d.errors.empty()) std::abort();
     return 0;
+  }
+  for (bool turned : {false, true}) {
+    std::vector<levelrec> given = levels, back;
+    if (turned) std::reverse(given.begin(), given.end());
+    diagclass d4;
+    if (!parse_levels("saved.txt", save_levels(text, given), back, d4) || !same(given, back)) std::abort();
+    for (size_t n = 0; n < given.size(); n++)
+      if (given[n].title != back[n].title) std::abort();
   }
   if (!lint_levels(levels, "fuzz.txt", d)) return 0;
   std::string why;

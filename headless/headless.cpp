@@ -135,10 +135,11 @@ static int64_t calendar_time() {
 }
 static void message_box(const char *, const char *) {}
 static void tell(const char *) {}
+static void set_title(const char *) {}
 
 const host_backend *headless_backend() {
-  static const host_backend b = {open_display, close_display, poll,        clock_ns,
-                                 wait_ns,      calendar_time, message_box, tell};
+  static const host_backend b = {open_display,  close_display, poll, clock_ns, wait_ns,
+                                 calendar_time, message_box,   tell, set_title};
   return &b;
 }
 

@@ -31,7 +31,7 @@ struct host_backend {
   // it is on stderr already. May do nothing.
   void (*tell)(const char *text);
   // The window's title, for a program that names what it shows (the editor's file and its unsaved
-  // mark); nullptr, or a call that does nothing, where there is no title (the headless runner).
+  // mark); may do nothing where there is no title (the headless runner).
   void (*set_title)(const char *title);
 };
 

@@ -90,7 +90,7 @@ void pc_tell(const std::string &message) {
 }
 
 void pc_set_title(const std::string &title) {
-  if (host().set_title) host().set_title(title.c_str());
+  host().set_title(title.c_str());
 }
 
 [[noreturn]] void pc_fatal(const std::string &message) {
