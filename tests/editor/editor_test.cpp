@@ -137,6 +137,24 @@ TEST(editor, what_undo_takes_back_leaves_the_screen_as_it_was) {
   EXPECT_TRUE(redone.same_in(placed, 0, 0, 319, 199)) << "redo brings the brick back";
 }
 
+TEST(editor, the_grid_and_the_ruler_hide_and_come_back) {
+  struct part {
+    const char *key;
+    int x1, y1, x2, y2; // where it is drawn
+  } parts[] = {{"\"g\"", field_x1, field_y1, field_x2, field_y2}, {"\"r\"", 14, 4, 203, 18}};
+  for (const part &p : parts) {
+    // (the proof has had its rest when the first shot is taken)
+    std::string script = park(2) + "15 shot shown.png\n16 key " + p.key + "\n20 shot hidden.png\n21 key " +
+                         p.key + "\n25 shot again.png\n30 quit\n";
+    edited e = edit(player_set, script);
+    ASSERT_EQ(e.run.status, 0) << e.run.err;
+    picture shown = shot_of(e.run, "shown.png"), hidden = shot_of(e.run, "hidden.png");
+    EXPECT_FALSE(hidden.same_in(shown, p.x1, p.y1, p.x2, p.y2)) << p.key << " hides it";
+    EXPECT_TRUE(hidden.same_in(shown, 207, 4, 319, 199)) << p.key << " leaves the panel";
+    EXPECT_TRUE(shot_of(e.run, "again.png").same_in(shown, 0, 0, 319, 199)) << p.key << " shows it again";
+  }
+}
+
 TEST(editor, adds_names_moves_and_removes_levels) {
   std::string script =
       "10 key \"n\"\n" // a new level after the first
