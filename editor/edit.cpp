@@ -93,7 +93,7 @@ bool redo(editor &e) {
 }
 
 bool unsaved(const editor &e) {
-  if (e.fresh || e.levels.size() != e.saved.size()) return true;
+  if (e.levels.size() != e.saved.size()) return true;
   for (size_t i = 0; i < e.levels.size(); i++)
     if (!same(e.levels[i], e.saved[i]) || e.levels[i].line != e.saved[i].line) return true;
   return false;

@@ -34,9 +34,8 @@ struct levelmarks {
 };
 
 struct editor {
-  std::string file;  // the set's path, as given
-  std::string text;  // the file's text as last read or saved ("" for a new file)
-  bool fresh = true; // the file is not there yet
+  std::string file; // the set's path, as given
+  std::string text; // the file's text as last read or saved ("" for a new file)
   std::vector<levelrec> levels;
   std::vector<levelrec> saved; // the levels as the file holds them
   editplace at;
@@ -62,7 +61,7 @@ void remember(editor &e);
 // Steps back or forward; false when there is nothing to step to.
 bool undo(editor &e);
 bool redo(editor &e);
-// Whether the levels differ from the file's.
+// Whether the levels differ from the file's (a new file's: from its one empty level).
 bool unsaved(const editor &e);
 // A new, empty level, as the editor starts one.
 levelrec new_level();

@@ -61,7 +61,6 @@ std::string read_set(editor &e) {
                 std::to_string(b.t) +
                 ": the editor shows bricks on the playfield only (columns 0 to 18, rows 0 to 51, types 0 "
                 "to 9)");
-  e.fresh = false;
   e.text = text;
   // A file of comments only is a set to begin: its one new level is no change yet.
   e.levels = levels.empty() ? std::vector<levelrec>{new_level()} : levels;
@@ -102,7 +101,6 @@ bool save(editor &e) {
       }
   e.text = text;
   e.saved = e.levels;
-  e.fresh = false;
   e.message = "Saved " + base_name(e.file) + ".";
   return true;
 }

@@ -255,8 +255,9 @@ TEST(editor, asks_before_unsaved_changes_go) {
 }
 
 TEST(editor, a_new_file_starts_empty_and_saves_a_set_the_compiler_takes) {
-  edited untouched = edit("", "10 key esc\n20 quit\n", false);
+  edited untouched = edit("", "10 key esc\n15 shot after.png\n20 quit\n", false);
   EXPECT_EQ(untouched.run.status, 0) << untouched.run.err;
+  EXPECT_FALSE(std::filesystem::exists(untouched.run.dir + "/after.png")) << "nothing to ask about";
   EXPECT_FALSE(std::filesystem::exists(untouched.path)) << "nothing to keep, nothing written";
 
   edited e = edit("", click(10, 9, 10) + "15 key ctrl-s\n20 key esc\n", false);
