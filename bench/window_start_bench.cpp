@@ -1,9 +1,10 @@
 // The window's start: the time from exec to the first picture a player sees, the first pixel that is not
 // black on a private Xvfb, for the game, a bare SDL window that shows one frame (bench/bare) and
-// LBreakout2 where it is installed, run in turn in each round on the same server. Counters: each one's
-// median in ms, and the medians of the game's time over the others' round by round (x_bare, x_peer),
-// so that the machine's drift between rounds cancels out. TIPTOO_BENCH_AGAINST names another build of
-// the game to run in the rounds too (x_against), to see a change's effect in one run.
+// LBreakout2 where it is installed, run in turn in each round on the same server, the order reversed
+// every other round. Counters: each one's median in ms, and the medians of the game's time over the
+// others' round by round (x_bare, x_peer), so that the machine's drift between rounds cancels out.
+// TIPTOO_BENCH_AGAINST names another build of the game to run in the rounds too (x_against), to see a
+// change's effect in one run.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -216,7 +217,9 @@ void window_first_picture(benchmark::State &state) {
   bool failed = false;
   for (auto _ : state) {
     for (int round = -1; round < rounds && !failed; round++)
-      for (program &p : programs) {
+      for (size_t i = 0; i < programs.size(); i++) {
+        // every other round in the other order, so that none is always the one started after the peer
+        program &p = programs[round % 2 ? programs.size() - 1 - i : i];
         double ms = first_picture(s, p, dir);
         failed = failed || ms < 0;
         if (round >= 0) p.ms.push_back(ms);

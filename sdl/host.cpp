@@ -197,6 +197,7 @@ static int64_t idle_ns(int64_t now, int64_t end) {
 // After the window's first present: what could wait for it.
 static void start(int64_t now) {
   started = true;
+  sdl_window_shown();
   sdl_pad_open(now);
 }
 

@@ -176,6 +176,18 @@ static void present_gpu() {
   SDL_RenderPresent(renderer);
 }
 
+// The black border around the picture at x, y, w x h; the picture's own drawing covers the rest, so
+// the window's pixels are written once in a repaint, not twice.
+static void fill_border(SDL_Surface *surface, int x, int y, int w, int h) {
+  Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
+  const SDL_Rect around[4] = {{0, 0, surface->w, y},
+                              {0, y + h, surface->w, surface->h - y - h},
+                              {0, y, x, h},
+                              {x + w, y, surface->w - x - w, h}};
+  for (const SDL_Rect &r : around)
+    if (r.w > 0 && r.h > 0) SDL_FillRect(surface, &r, black);
+}
+
 static void present_cpu() {
   SDL_Surface *surface = SDL_GetWindowSurface(window());
   if (!surface) return;
@@ -199,7 +211,7 @@ static void present_cpu() {
     for (int i = 0; i < 256; i++)
       colour[i] = SDL_MapRGB(format, light(rgb[i][0]), light(rgb[i][1]), light(rgb[i][2]));
     if (!direct) SDL_FreeFormat(format);
-    if (repaint) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    if (repaint) fill_border(surface, x, y, w, h);
   }
   // drawn in the window's pixels, or first in 32 bits and then converted
   unsigned char *out = reinterpret_cast<unsigned char *>(staging.data());

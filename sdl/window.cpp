@@ -20,6 +20,10 @@ static int scale = scale_sharp;
 static int by_hand = -1;
 static bool full_by_hand;
 static SDL_Rect windowed;
+// The least size the player can make the window is told once it shows as a window: telling it waits
+// for the server's answer, which the first picture need not wait for, and SDL moves the window back to
+// where it stood as a window when told, which would take a full screen apart.
+static bool least_size_told;
 
 // The desktop matches the window to the game's menu entry by its class (X11) or app id (Wayland),
 // which are the entry's name, and shows the same icon on it. A class the player set wins.
@@ -117,12 +121,22 @@ bool sdl_window_open(int scale_mode, const char **why) {
     *why = SDL_GetError();
     return false;
   }
-  SDL_SetWindowMinimumSize(window, 320, 240);
   show_icon();
   SDL_ShowWindow(window);
   by_hand = -1;
   full_by_hand = false;
+  least_size_told = false;
   return true;
+}
+
+static void tell_least_size() {
+  if (least_size_told || !window || sdl_window_fullscreen()) return;
+  SDL_SetWindowMinimumSize(window, 320, 240);
+  least_size_told = true;
+}
+
+void sdl_window_shown() {
+  tell_least_size();
 }
 
 void sdl_window_close() {
@@ -153,6 +167,7 @@ void sdl_window_toggle_fullscreen() {
   bool on = !sdl_window_fullscreen();
   if (!fullscreen_by_hand()) {
     SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    tell_least_size();
     return;
   }
   if (on) {
@@ -169,6 +184,7 @@ void sdl_window_toggle_fullscreen() {
     SDL_SetWindowPosition(window, windowed.x, windowed.y);
   }
   full_by_hand = on;
+  tell_least_size();
 }
 
 // The title says how to get the mouse back while the window holds it, and for a few seconds what the

@@ -9,6 +9,8 @@ void sdl_window_name_for_desktop();
 // `scale_mode` is one of settings.h's scale modes. The window opens as a window; full screen follows
 // once the presenter has its renderer (which may make the window anew).
 bool sdl_window_open(int scale_mode, const char **why);
+// After the window's first present: its least size, 320 x 240.
+void sdl_window_shown();
 void sdl_window_close();
 bool sdl_window_is_open();
 // SDL's id of the window, for the presenter and the mouse (0 while closed).

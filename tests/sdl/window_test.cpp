@@ -337,6 +337,64 @@ TEST(window, the_credits_go_on_from_where_the_pause_stopped_them) {
   EXPECT_LE(later - after, ticks(later_at - look_began) + 3) << "the credits went on too fast";
 }
 
+// The desktop is told the window's least size, 320 x 240, once the window shows: started as a window,
+// and started in full screen once it is a window again.
+TEST(window, tells_the_desktop_its_least_size) {
+  if (!have_window_tools() || std::system("command -v xprop >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << no_window_tools << " and xprop (Debian: x11-utils)";
+  for (bool full : {false, true}) {
+    windowed g;
+    ASSERT_EQ(start_windowed(g, full ? std::vector<std::string>{"--fullscreen"} : std::vector<std::string>{}),
+              "");
+    auto least = [&] {
+      return x_shell(g.x.display, "xprop -id " + std::to_string(g.window) + " WM_NORMAL_HINTS")
+                 .find("minimum size: 320 by 240") != std::string::npos;
+    };
+    ASSERT_GE(lit_pixels(wait_for_shot(g, 20, [](const shot &s) { return lit_pixels(s) >= 50; })), 50);
+    if (full) x_shell(g.x.display, "xdotool key alt+Return");
+    EXPECT_TRUE(wait_until(10, least)) << (full ? "after full screen" : "as a window");
+    ASSERT_TRUE(x_close_window(g.fd, g.window));
+    ASSERT_EQ(wait_for_end(g), "") << "after the window was closed";
+  }
+}
+
+// A window of another shape shows the whole picture, 4:3 and centred, as it was before (only the menu's
+// balls have moved), and black around it.
+TEST(window, shows_the_picture_whole_between_black_borders) {
+  if (!have_window_tools()) GTEST_SKIP() << no_window_tools;
+  windowed g;
+  ASSERT_EQ(start_windowed(g), "");
+  std::vector<uint32_t> before = game_picture(wait_for_shot(g, 30, menu_shown));
+  ASSERT_FALSE(before.empty());
+  struct size {
+    int w, h;
+  };
+  for (size z : {size{960, 400}, size{400, 700}}) { // where the window stands, both within the screen
+    std::string name = std::to_string(z.w) + " x " + std::to_string(z.h);
+    x_shell(g.x.display, "xdotool windowsize " + std::to_string(g.window) + " " + std::to_string(z.w) + " " +
+                             std::to_string(z.h));
+    auto differing = [&](const shot &s) {
+      std::vector<uint32_t> now = game_picture(s);
+      size_t n = 0;
+      for (size_t i = 0; i < now.size(); i++) n += now[i] != before[i];
+      return now.empty() ? 1 : double(n) / double(now.size());
+    };
+    shot s =
+        wait_for_shot(g, 10, [&](const shot &t) { return t.w == z.w && t.h == z.h && differing(t) < 0.03; });
+    ASSERT_EQ(s.w, z.w) << name;
+    ASSERT_EQ(s.h, z.h) << name;
+    ASSERT_EQ(s.pixels.size(), size_t(s.w) * s.h) << name << ": the window could not be read";
+    EXPECT_LT(differing(s), 0.03) << name << ": the picture is not whole";
+    int pw = s.w, ph = s.w * 3 / 4;
+    if (ph > s.h) ph = s.h, pw = s.h * 4 / 3;
+    int left = (s.w - pw) / 2, top = (s.h - ph) / 2, lit = 0;
+    for (int y = 0; y < s.h; y++)
+      for (int x = 0; x < s.w; x++)
+        if (x < left || x >= left + pw || y < top || y >= top + ph) lit += s.pixels[size_t(y) * s.w + x] != 0;
+    EXPECT_EQ(lit, 0) << name << ": border pixels that are not black";
+  }
+}
+
 TEST(window, writes_its_settings_on_the_first_start_and_remembers_full_screen) {
   if (!have_window_tools()) GTEST_SKIP() << no_window_tools;
   windowed g;
