@@ -33,9 +33,10 @@ static uint32_t quiet_tick;
 static int quiet_polls;
 
 static settings chosen;
-// Whether the window has shown its first picture. Until then its events wait in SDL's queue and the
-// gamepads are not started: SDL's first pump of the events, the mouse taken on the focus and SDL's
-// game controllers cost milliseconds each, and the first picture needs none of them.
+// Whether the window has shown its first picture. Until then its events wait in SDL's queue, the
+// gamepads are not started, the desktop is not told the window's least size and the first run's
+// settings file is not written: SDL's first pump of the events, the mouse taken on the focus, SDL's
+// game controllers and the disk cost milliseconds each, and the first picture needs none of them.
 static bool started;
 // The PC's time is the host's less the pauses.
 static pause_clock pc_time;
@@ -198,6 +199,7 @@ static int64_t idle_ns(int64_t now, int64_t end) {
 static void start(int64_t now) {
   started = true;
   sdl_window_shown();
+  settings_write_first();
   sdl_pad_open(now);
 }
 

@@ -198,22 +198,35 @@ static bool write_whole(const std::string &path, const std::string &text, mode_t
   return disk_replace(path, text.data(), text.size(), mode, replace, why);
 }
 
-void settings_load(const std::string &path, settings &s, std::string &complaints) {
+// Reads the file at `path` into `s`; true when there is none yet and it is for write_defaults to make.
+static bool read_settings(const std::string &path, settings &s, std::string &complaints) {
   std::string text, why;
   int err;
-  if (read_file(path, text, why, err)) return settings_parse(text, path, s, complaints);
+  if (read_file(path, text, why, err)) {
+    settings_parse(text, path, s, complaints);
+    return false;
+  }
   if (err != ENOENT) {
     complaints += "tiptoo: " + path + ": " + why + "; the settings are the defaults\n";
-    return;
+    return false;
   }
   struct stat st;
   if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
     complaints += "tiptoo: " + path + ": a link to a missing file; the settings are the defaults\n";
-    return;
+    return false;
   }
+  return true;
+}
+
+static void write_defaults(const std::string &path, std::string &complaints) {
+  std::string why;
   // a file that another start wrote meanwhile is left as it is
   if (!write_whole(path, settings_default_text(), 0644, false, why) && access(path.c_str(), F_OK) != 0)
     complaints += "tiptoo: cannot write " + path + ": " + why + "; the settings are the defaults\n";
+}
+
+void settings_load(const std::string &path, settings &s, std::string &complaints) {
+  if (read_settings(path, s, complaints)) write_defaults(path, complaints);
 }
 
 // The change itself, made while the folder is held.
@@ -294,15 +307,26 @@ std::string settings_path(const char *xdg_config_home, const char *home) {
 }
 
 static std::string file_in_use;
+// The first run's file is written once the window shows its first picture: writing it, folder and
+// all, waits for the disk, and the picture need not.
+static bool first_file_due;
 
 settings settings_start(const std::string &overrides) {
   settings s;
   std::string complaints;
   file_in_use = settings_path(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
-  if (!file_in_use.empty()) settings_load(file_in_use, s, complaints);
+  first_file_due = !file_in_use.empty() && read_settings(file_in_use, s, complaints);
   settings_parse(overrides, "the command line", s, complaints);
   std::fputs(complaints.c_str(), stderr);
   return s;
+}
+
+void settings_write_first() {
+  if (!first_file_due) return;
+  first_file_due = false;
+  std::string complaints;
+  write_defaults(file_in_use, complaints);
+  std::fputs(complaints.c_str(), stderr);
 }
 
 void settings_remember(const char *key, const std::string &value) {

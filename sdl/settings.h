@@ -1,6 +1,7 @@
 // The window's settings: the player's file $XDG_CONFIG_HOME/tiptoo/tiptoo.ini (written with every
-// setting on the first run, never rewritten but for the one line a change in the window remembers) and
-// the command line's options of the same names. The headless runner never reads them.
+// setting on the first run once its window shows, never rewritten but for the one line a change in the
+// window remembers) and the command line's options of the same names. The headless runner never reads
+// them.
 #pragma once
 
 #include <string>
@@ -49,6 +50,9 @@ bool settings_option(int argc, char **argv, int *i, std::string &overrides, std:
 std::string settings_path(const char *xdg_config_home, const char *home);
 
 // What the window starts with: the player's file, then the command line's `overrides` for this run;
-// the complaints go to stderr. Later, settings_remember writes one the player changed in the window.
+// the complaints go to stderr. When there is no file yet, settings_write_first writes it, as
+// settings_load would have, once the window has shown its first picture. Later, settings_remember
+// writes one the player changed in the window.
 settings settings_start(const std::string &overrides);
+void settings_write_first();
 void settings_remember(const char *key, const std::string &value);
