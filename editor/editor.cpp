@@ -1,5 +1,6 @@
 // The level editor as a DOS program of its own: reads the set, then draws, reads the keys and the
-// mouse a tick at a time, tests the level in the real game, saves, and asks before unsaved work goes.
+// mouse a tick at a time, tests the level in the real game, saves, and asks before unsaved work goes,
+// by Esc or by the window's close.
 #include "editor/editor.h"
 
 #include <algorithm>
@@ -126,7 +127,11 @@ void test_play(editor &e) {
   std::vector<unsigned char> bytes = encode_levels(set);
   int16_t mx = mousex(), my = mousey();
   pc_use_levels(std::string(bytes.begin(), bytes.end()), test_table);
+  // The game reads no close: with nothing unsaved one ends the program as in the game, else it waits
+  // for the game to end, and then the editor asks.
+  pc_take_close(unsaved(e));
   play_one_game(e.at.level);
+  pc_take_close(true);
   pc_use_levels("", "");
   e.message = loop.started == 0 ? "The game could not start." : "";
   load_font("6X6.BLF");
@@ -375,6 +380,17 @@ void key(session &s, int code, int scan) {
   }
 }
 
+// The window closed: as Esc, the editor ends at once when nothing is unsaved, else asks. A second close
+// leaves the question as it is: a hurried click on the close button must not answer it for the player.
+void window_closed(session &s) {
+  if (!unsaved(s.e)) {
+    s.leaving = true;
+    return;
+  }
+  if (s.mode == editmode::title || s.mode == editmode::chance) end_entry(s, false);
+  s.mode = editmode::question;
+}
+
 // The mouse: the pointer moves the cursor over the playfield; a button held there places (left) or
 // erases (right) along the way, one undo step for the whole stroke; a click picks a palette kind.
 void mouse(session &s, int x, int y, int buttons) {
@@ -447,6 +463,8 @@ int editor_main(const std::string &file) {
   setmousepos(playfield_middle, (playfield_top + playfield_bottom) / 2);
   s.mx = mousex(), s.my = mousey();
   cell_at(s.mx, s.my, s.e.at.c, s.e.at.r);
+  // Every close is the editor's to answer, so none can come between a change and its mark.
+  pc_take_close(true);
   bool was_unsaved = unsaved(s.e);
   uint16_t tick = counter();
   bool dirty = true;
@@ -454,6 +472,10 @@ int editor_main(const std::string &file) {
     while (kbhit() && !s.leaving) {
       int code = getch();
       key(s, code, code == 0 ? getch() : 0);
+      dirty = true, s.idle = 0;
+    }
+    if (pc_close_requested() && !s.leaving) {
+      window_closed(s);
       dirty = true, s.idle = 0;
     }
     const int x = mousex(), y = mousey(), b = buttonpressed();

@@ -70,7 +70,8 @@ enum pc_event_kind {
   event_keystroke, // one keystroke into the BIOS key buffer: character code `a` (0 for an extended
                    // key), scan code `b`; dropped when the buffer is full, as the BIOS does
   event_locks,     // Caps, Num and Scroll Lock as the host keyboard has them (bits 6, 5, 4 of `a`)
-  event_close,     // the window closed: the program ends as leaving from the menu would
+  event_close,     // the window closed: the program ends as leaving from the menu would, or reads it
+                   // as a request when it takes closes (pc_take_close)
   // What reaches the devices, from the mouse or a replay: a recording watches these.
   event_report,  // the mouse reports `a`, `b` mickeys to its driver
   event_buttons, // the mouse's buttons are now the bits `a` (1 left, 2 right, 4 middle)

@@ -116,5 +116,12 @@ void pc_set_title(const std::string &title);
 // box where there is no terminal), the display closed, exit status 1.
 [[noreturn]] void pc_fatal(const std::string &message);
 
+// The window's close, as a DOS program hooks Ctrl+Break: a program that would lose work by ending at
+// once (the editor, with changes unsaved) takes it, and reads each close as a request; while it does
+// not, a close ends the program as leaving from the menu would. A replay's closes stop the replay.
+void pc_take_close(bool take);
+// Whether the window was closed since the last look (a close is read once).
+bool pc_close_requested();
+
 // The program itself, started by the host once the machine is set up; its result is the exit status.
 int game_main();

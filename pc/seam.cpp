@@ -1,11 +1,23 @@
 // The one entry for the desktop's events, and the tap a recording or a replay puts into the PC.
 #include "pc/seam.h"
 #include "pc/devices.h"
+#include "pc/pc.h"
+
+#include <utility>
 
 static const pc_tap *tap;
+static bool close_taken, close_requested;
 
 void pc_set_tap(const pc_tap *t) {
   tap = t;
+}
+
+void pc_take_close(bool take) {
+  close_taken = take;
+}
+
+bool pc_close_requested() {
+  return std::exchange(close_requested, false);
 }
 
 void pc_send(const pc_event &e) {
@@ -18,7 +30,9 @@ void pc_send(const pc_event &e) {
     mouse_host_button(e.a, e.b != 0);
     break;
   case event_close:
-    pc_host_quit(0);
+    if (!close_taken) pc_host_quit(0);
+    close_requested = true;
+    break;
   default:
     pc_deliver(e);
   }

@@ -47,6 +47,12 @@ std::string park(int tick) {
   return std::to_string(tick) + " moveto 300 190\n";
 }
 
+// Leaves from `tick` without saving, whether the question shows or not ("d" asks nothing of the editor).
+std::string discard(int tick) {
+  return std::to_string(tick) + " key \"d\"\n" + std::to_string(tick + 1) + " key esc\n" +
+         std::to_string(tick + 2) + " key \"d\"\n";
+}
+
 struct picture {
   png_image image;
   int at(int x, int y) const { return image.pixels[static_cast<size_t>(y * 320 + x)]; }
@@ -126,7 +132,7 @@ TEST(editor, what_undo_takes_back_leaves_the_screen_as_it_was) {
   script.erase(script.find("11 press"), script.find("13 moveto") - script.find("11 press")); // no click yet
   script += "20 shot before.png\n";
   script += "21 key space\n30 shot placed.png\n31 key ctrl-z\n40 shot undone.png\n";
-  script += "41 key ctrl-y\n50 shot redone.png\n60 quit\n";
+  script += "41 key ctrl-y\n50 shot redone.png\n" + discard(60);
   edited e = edit(player_set, script);
   ASSERT_EQ(e.run.status, 0) << e.run.err;
   picture before = shot_of(e.run, "before.png"), placed = shot_of(e.run, "placed.png");
@@ -212,7 +218,7 @@ TEST(editor, marks_what_the_linter_and_the_proof_find_where_it_is) {
                               " 8 |..666666............|\n"
                               "20 |11111111111111111111|\n";
   std::string script =
-      "20 shot shut.png\n" + click(21, 4, 8, "right") + park(24) + "40 shot opened.png\n60 quit\n";
+      "20 shot shut.png\n" + click(21, 4, 8, "right") + park(24) + "40 shot opened.png\n" + discard(60);
   edited e = edit(shut_in, script);
   ASSERT_EQ(e.run.status, 0) << e.run.err;
   picture shut = shot_of(e.run, "shut.png"), opened = shot_of(e.run, "opened.png");
@@ -232,26 +238,53 @@ TEST(editor, marks_what_the_linter_and_the_proof_find_where_it_is) {
   EXPECT_GT(proved.count(lightcyan, 212, 122, 312, 186), 20);
 }
 
-TEST(editor, asks_before_unsaved_changes_go) {
+TEST(editor, asks_before_unsaved_changes_go_by_esc_or_by_closing_the_window) {
   struct answer {
-    const char *keys; // after the question
-    bool saved, left;
-  } answers[] = {{"\"s\"", true, true}, {"\"d\"", false, true}, {"esc", false, false}};
-  for (const answer &a : answers) {
-    std::string script = click(10, 0, 30) + park(13) + "15 key esc\n20 shot asked.png\n21 key " + a.keys +
-                         "\n30 shot after.png\n40 quit\n";
-    edited e = edit(player_set, script);
-    EXPECT_EQ(e.run.status, 0) << a.keys << e.run.err;
-    picture asked = shot_of(e.run, "asked.png");
-    EXPECT_EQ(asked.at(160, 100), panel_grey) << "the question's panel";
-    EXPECT_EQ(e.text != player_set, a.saved) << a.keys;
-    EXPECT_EQ(!std::filesystem::exists(e.run.dir + "/after.png"), a.left) << a.keys;
-    if (!a.left) EXPECT_NE(shot_of(e.run, "after.png").at(160, 100), panel_grey) << "the question went";
+    const char *keys;         // after the question
+    bool saved, left, asking; // asking: the question still shows after them
+  } answers[] = {{"key \"s\"", true, true, false},
+                 {"key \"d\"", false, true, false},
+                 {"key esc", false, false, false},
+                 {"quit", false, false, true}}; // a second close answers nothing
+  // Esc, the window closed, and the window closed while a title is being typed
+  for (const char *leave : {"key esc", "quit", "key \"t\" \"Ne\"\n15 quit"})
+    for (const answer &a : answers) {
+      std::string script = click(10, 0, 30) + park(13) + "14 " + leave + "\n20 shot asked.png\n21 " + a.keys +
+                           "\n30 shot after.png\n" + discard(40);
+      edited e = edit(player_set, script);
+      std::string what = std::string(leave) + ", then " + a.keys;
+      EXPECT_EQ(e.run.status, 0) << what << e.run.err;
+      picture asked = shot_of(e.run, "asked.png");
+      EXPECT_EQ(asked.at(160, 100), panel_grey) << what << ": the question's panel";
+      EXPECT_EQ(e.text != player_set, a.saved) << what;
+      EXPECT_EQ(!std::filesystem::exists(e.run.dir + "/after.png"), a.left) << what;
+      if (!a.left) {
+        EXPECT_EQ(shot_of(e.run, "after.png").at(160, 100) == panel_grey, a.asking) << what;
+      }
+    }
+  // nothing changed: Esc or a close leaves at once
+  for (const char *leave : {"key esc", "quit"}) {
+    edited e = edit(player_set, std::string("10 ") + leave + "\n20 shot after.png\n30 quit\n");
+    EXPECT_EQ(e.run.status, 0) << leave << e.run.err;
+    EXPECT_FALSE(std::filesystem::exists(e.run.dir + "/after.png")) << leave;
+    EXPECT_EQ(e.text, player_set) << leave;
   }
-  // nothing changed: Esc leaves at once
-  edited e = edit(player_set, "10 key esc\n20 shot after.png\n30 quit\n");
-  EXPECT_EQ(e.run.status, 0);
-  EXPECT_FALSE(std::filesystem::exists(e.run.dir + "/after.png"));
+}
+
+TEST(editor, a_close_during_test_play_ends_at_once_or_waits_for_the_game_to_ask) {
+  // nothing unsaved: the program ends as the game does on a close
+  edited plain = edit(player_set, "10 key \"p\"\n40 quit\n50 shot play.png\n");
+  EXPECT_EQ(plain.run.status, 0) << plain.run.err;
+  EXPECT_FALSE(std::filesystem::exists(plain.run.dir + "/play.png"));
+  EXPECT_EQ(plain.text, player_set);
+  // a brick unsaved: the game plays on, and once it ends the editor asks
+  std::string script = click(10, 0, 30) + park(13) + "20 key \"p\"\n40 quit\n50 state play.txt\n";
+  script += "51 key esc\n80 shot asked.png\n81 key \"s\"\n";
+  edited e = edit(player_set, script);
+  EXPECT_EQ(e.run.status, 0) << e.run.err;
+  EXPECT_EQ(state_number(e.run, "play.txt", "numbricks"), 7) << "the game after the close";
+  EXPECT_EQ(shot_of(e.run, "asked.png").at(160, 100), panel_grey) << "the question's panel";
+  EXPECT_NE(e.text.find("30 |00..................|"), std::string::npos) << e.text;
 }
 
 TEST(editor, a_new_file_starts_empty_and_saves_a_set_the_compiler_takes) {

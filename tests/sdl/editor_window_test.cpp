@@ -1,9 +1,10 @@
 // The level editor in a real window under a private Xvfb, driven as a player drives it: the mouse
 // places a brick, the window's title marks the unsaved change and loses the mark on saving, and Esc
-// with a change unsaved asks in the game's own look before anything goes.
+// or the window's close with a change unsaved asks in the game's own look before anything goes.
 #include "sets/levelsource.h"
 #include "tests/support/runner.h"
 #include "tests/support/window.h"
+#include "tests/support/xclient.h"
 
 #include <gtest/gtest.h>
 
@@ -107,6 +108,47 @@ TEST(editor_window, the_mouse_places_the_title_marks_and_leaving_asks) {
 
   // "d" discards: the program ends, the file keeps what was saved and nothing more
   x_shell(g.x.display, "xdotool key d");
+  ASSERT_EQ(wait_for_end(g, 20), "");
+  EXPECT_EQ(g.status, 0) << program_stderr(g);
+  EXPECT_EQ(bricks_in(read_text(g.dir + "/set.txt")), 3u);
+  EXPECT_EQ(read_text(g.dir + "/set.txt").rfind("# A set of one.\nlevel Start\nchance 4\n", 0), 0u);
+}
+
+// The question over the playfield, on the panel's grey.
+bool asking(const windowed &g) {
+  std::vector<uint32_t> p = game_picture(take_shot(g));
+  return !p.empty() && p[190 * 320 + 312] != 0 && p[100 * 320 + 160] == p[190 * 320 + 312];
+}
+
+TEST(editor_window, closing_the_window_asks_when_a_change_is_unsaved_and_else_ends_at_once) {
+  if (!have_window_tools()) GTEST_SKIP() << no_window_tools;
+  windowed g;
+  g.dir = make_temp_dir();
+  write_text(g.dir + "/set.txt", set);
+  ASSERT_EQ(start_windowed(g, {"--edit", "set.txt"}), "");
+  std::string title;
+  ASSERT_TRUE(wait_until(20, [&] { return (title = title_of(g)).rfind("Tiptoo! editor - set.txt", 0) == 0; }))
+      << title;
+  // nothing changed: the close ends the editor at once, the file as it was
+  ASSERT_TRUE(x_close_window(g.fd, g.window));
+  ASSERT_EQ(wait_for_end(g, 10), "") << "after the window was closed";
+  EXPECT_EQ(g.status, 0) << program_stderr(g);
+  EXPECT_EQ(read_text(g.dir + "/set.txt"), set);
+
+  ASSERT_EQ(start_windowed(g, {"--edit", "set.txt"}), "");
+  ASSERT_TRUE(wait_until(20, [&] { return (title = title_of(g)).rfind("Tiptoo! editor - set.txt", 0) == 0; }))
+      << title;
+  // a brick where the cursor starts, by the keyboard
+  x_shell(g.x.display, "xdotool key space");
+  ASSERT_TRUE(wait_until(10, [&] { return marked(title = title_of(g)); })) << title;
+  ASSERT_TRUE(x_close_window(g.fd, g.window));
+  EXPECT_TRUE(wait_until(10, [&] { return asking(g); })) << "no question after the close";
+  EXPECT_FALSE(ended(g)) << "it closed without asking";
+  EXPECT_EQ(read_text(g.dir + "/set.txt"), set) << "written before an answer";
+  // a second close answers nothing; "s" then saves and ends
+  ASSERT_TRUE(x_close_window(g.fd, g.window));
+  EXPECT_TRUE(asking(g)) << "the question went on the second close";
+  x_shell(g.x.display, "xdotool key s");
   ASSERT_EQ(wait_for_end(g, 20), "");
   EXPECT_EQ(g.status, 0) << program_stderr(g);
   EXPECT_EQ(bricks_in(read_text(g.dir + "/set.txt")), 3u);
