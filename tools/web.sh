@@ -3,7 +3,7 @@
 # missing, builds the page into build-web/site and serves it at http://127.0.0.1:N/ (default 8000)
 # until Ctrl+C, compressed for browsers that ask; with --zip it makes build-web/tiptoo-web.zip, the
 # files to put on a static host, instead. `tools/web.sh test` (./test) builds it and runs the browser
-# tests in headless Chromium.
+# tests in headless Chromium; `tools/web.sh bench` prints the page's figures beside the native window's.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/setup.sh
@@ -53,7 +53,8 @@ play() {
   exec python3 web/serve.py "$port" build-web/site
 }
 
-run_tests() {
+# The page built with the browser tests' driver installed.
+build_for_browser() {
   need_packages "${test_packages[@]}" "${web_test_packages[@]}"
   build_page ON
   command -v npm >/dev/null || need_packages npm
@@ -62,12 +63,25 @@ run_tests() {
       echo "tools/web.sh: npm could not install $playwright from the registry (npm's messages are above)" >&2
       return 1
     }
+}
+
+run_tests() {
+  build_for_browser
   TIPTOO_SITE=build-web/site TIPTOO_EXE=build/tiptoo TIPTOO_DATA=build/data \
     NODE_PATH="$PWD/build-web/npm/node_modules" node --test tests/web/browser_test.js
+}
+
+# The page's figures beside the native window's (bench/web_bench.js); Xvfb and xdotool run the window.
+run_bench() {
+  build_for_browser
+  need_packages xvfb xdotool
+  TIPTOO_SITE=build-web/site TIPTOO_EXE=build/tiptoo \
+    NODE_PATH="$PWD/build-web/npm/node_modules" node bench/web_bench.js
 }
 
 case ${1:-} in
 play) shift; play "$@" ;;
 test) run_tests ;;
-*) echo "usage: tools/web.sh play [--port N] | test" >&2; exit 2 ;;
+bench) run_bench ;;
+*) echo "usage: tools/web.sh play [--port N] | test | bench" >&2; exit 2 ;;
 esac

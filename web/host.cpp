@@ -2,19 +2,16 @@
 // its canvas and keeps hscr.dat in the browser's storage. The program's waits sleep through
 // emscripten's Asyncify, which hands the thread back to the browser until the next tick, a frame to
 // show or an input event, so an idle screen costs next to nothing.
-#include "host/frames.h"
 #include "host/keys.h"
 #include "host/motion.h"
-#include "host/sharp.h"
 #include "pc/pc.h"
+#include "web/present.h"
 #include "web/web.h"
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <emscripten.h>
 #include <string>
-#include <vector>
 
 // clang-format off
 // Milliseconds from performance.now(), standing still while the tab is hidden: the game pauses there.
@@ -35,11 +32,6 @@ EM_JS(void, web_sleep, (int ms), {
 EM_JS(int, web_hidden, (), { return tiptoo.hidden(); });
 EM_JS(double, web_calendar_s, (), { return Math.floor(Date.now() / 1000); });
 EM_JS(void, web_show, (int on), { tiptoo.show(on); });
-// Shows the part x, y, w, h of the canvas's `width` x `height` RGBA pixels.
-EM_JS(void, web_present, (const unsigned char *rgba, int width, int height, int x, int y, int w, int h), {
-  tiptoo.present(new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height),
-                 x, y, w, h);
-});
 EM_JS(void, web_message, (const char *text), { tiptoo.message(UTF8ToString(text)); });
 EM_JS(void, web_tell, (const char *text), { tiptoo.tell(UTF8ToString(text)); });
 EM_JS(void, web_title, (const char *text), { tiptoo.title(UTF8ToString(text)); });
@@ -55,7 +47,7 @@ EM_JS(char *, web_keep, (const char *name, const unsigned char *data, int size),
 
 // The events of web/host.js's queue: kind, then up to four numbers.
 // ev_point: a tap at screen pixel x, y (x -1 for one beside the picture).
-enum { ev_key = 1, ev_motion, ev_button, ev_let_go, ev_damage, ev_point };
+enum { ev_key = 1, ev_motion, ev_button, ev_let_go, ev_point };
 
 // The program waits when this many polls in a row find nothing new. Counted, not timed: what it does
 // between a wake and its first change of the frame (a few looks at the clock and the mouse) must not
@@ -64,23 +56,18 @@ static const int settle_polls = 32;
 // The longest sleep of one poll: a little over a tick; a second while the program waits for input
 // alone (it has not looked at the clock since it last slept: a help page, a prompt).
 static const int64_t max_sleep_ns = 60000000, input_sleep_ns = 1000000000;
-// Frames are shown at most this often; and the browser gets the thread at least this often even
-// while the program never waits, so the page still paints and takes input.
-static const int64_t frame_ns = 16000000;
+// The browser gets the thread at least this often even while the program never waits, so the page
+// still paints and takes input.
+static const int64_t yield_ns = 16000000;
 
 static bool showing;
-static int64_t last_present_ns, last_yield_ns;
+static int64_t last_yield_ns;
 static int idle_polls;
-static bool clock_read;           // the program looked at the clock since it last slept
-static unsigned char seen[64000]; // the frame buffer at the last look
-static uint32_t seen_palette;
-static bool damaged, pending; // the frame must be drawn again; a changed frame waits to be shown
-// The canvas's pixels, the window's `sharp` look at the size the page gives (ev_damage).
-static sharp_scale scale;
-static std::vector<unsigned char> canvas;
-static int canvas_w, canvas_h;
-static unsigned char shown[64000]; // the frame buffer as the canvas shows it
-static uint32_t shown_palette;
+static bool clock_read; // the program looked at the clock since it last slept
+static bool shown;      // the last poll put a frame on the canvas
+// The program takes the steps of its delays that fell due while it slept (wait_ns): the frame waits
+// for the last of them.
+static bool catching_up;
 static long long rest_x, rest_y;
 static bool held[128];
 static int64_t clock_read_ns = INT64_MIN / 2; // when the program last looked at the clock
@@ -246,51 +233,9 @@ static bool take_events(int64_t now) {
     case ev_point:
       tap_at(e[1], e[2], now);
       break;
-    case ev_damage:
-      if (e[1] > 0 && e[2] > 0 && (e[1] != canvas_w || e[2] != canvas_h)) {
-        canvas_w = e[1], canvas_h = e[2];
-        sharp_fit(scale, canvas_w, canvas_h);
-        canvas.assign(static_cast<size_t>(canvas_w) * canvas_h * 4, 0);
-      }
-      damaged = true;
-      break;
     }
   }
   return any;
-}
-
-// Draws what changed since the canvas was drawn (everything after a palette change or new size) and
-// shows that part.
-static void present() {
-  uint32_t palette = pc_host_palette_generation();
-  frame_band b = {0, 319, 0, 199};
-  if (!damaged && palette == shown_palette && frame_changes(shown, vga_memory, &b, 1) == 0) return;
-  unsigned char rgb[256][3];
-  pc_host_palette_rgb(rgb);
-  uint32_t colour[256]; // as RGBA bytes in memory
-  for (int i = 0; i < 256; i++) colour[i] = 0xff000000u | rgb[i][2] << 16 | rgb[i][1] << 8 | rgb[i][0];
-  sharp_area a = sharp_draw(scale, vga_memory, colour, canvas.data(), canvas_w * 4, b.x0, b.x1, b.y0, b.y1);
-  if (a.w > 0 && a.h > 0) web_present(canvas.data(), canvas_w, canvas_h, a.x, a.y, a.w, a.h);
-  std::memcpy(shown, vga_memory, sizeof shown);
-  shown_palette = palette;
-}
-
-// Shows the frame when it changed and a display frame is due; true when it changed since the last
-// look (a frame that only waits to be shown is no news: the program sleeps until it is due).
-static bool present_poll(int64_t now) {
-  uint32_t palette = pc_host_palette_generation();
-  bool changed = palette != seen_palette || std::memcmp(seen, vga_memory, sizeof seen) != 0;
-  if (changed) {
-    std::memcpy(seen, vga_memory, sizeof seen);
-    seen_palette = palette;
-  }
-  pending = pending || changed || damaged;
-  if (pending && canvas_w && now - last_present_ns >= frame_ns) {
-    present();
-    pending = damaged = false;
-    last_present_ns = now;
-  }
-  return changed;
 }
 
 // After a sleep the program settles anew: it wakes to a new tick or to input, and its next looks at
@@ -301,15 +246,16 @@ static void sleep_ns(int64_t ns) {
   last_yield_ns = clock_ns();
   idle_polls = 0;
   clock_read = false;
+  catching_up = false;
 }
 
-// Sleeps until input arrives, the next tick is due (`to_tick`), a changed frame may be shown, or at
-// most `limit` nanoseconds have passed.
+// Sleeps until input arrives, the next tick is due (`to_tick`), the display can take a changed
+// frame, or at most `limit` nanoseconds have passed.
 static void sleep_until_something(int64_t now, int64_t limit, bool to_tick) {
   int64_t ns = to_tick ? std::min(limit, pc_host_ns_to_tick(pc_host_ticks() + 1)) : limit;
-  if (pending) ns = std::min(ns, std::max<int64_t>(1, frame_ns - (now - last_present_ns)));
   if (typematic.scan) ns = std::min(ns, std::max<int64_t>(1, typematic.next_ns - now));
   if (tap.stage) ns = std::min<int64_t>(ns, 10000000);
+  if (present_pending()) ns = std::min(ns, std::max<int64_t>(1, present_wait_ns(now)));
   if (ns > 0) sleep_ns(ns);
 }
 
@@ -321,31 +267,54 @@ static void poll() {
   bool events = take_events(now);
   repeat(now);
   tap_poll(now);
-  bool changed = present_poll(now);
+  // a frame that only waits for the display is no news: the program sleeps until it can go
+  bool changed = present_look();
+  shown = !catching_up && present_show(now);
   if (events || changed) {
     idle_polls = 0;
-    if (now - last_yield_ns >= frame_ns) sleep_ns(0);
+    if (now - last_yield_ns >= yield_ns) sleep_ns(0);
     return;
   }
   if (++idle_polls >= settle_polls)
     sleep_until_something(now, clock_read ? max_sleep_ns : input_sleep_ns, clock_read);
-  else if (now - last_yield_ns >= frame_ns)
+  else if (now - last_yield_ns >= yield_ns)
     sleep_ns(0);
 }
 
+// A program that paces itself by delays (the high-score table's stars take a step every 5 ms) shows
+// nothing between two refreshes of the display. So each delay ends a delay's length after the last
+// one ended, and once a frame waits for the display the page sleeps until its refresh; the program
+// then takes the steps that fell due meanwhile in one go, and the last one's frame is shown. The same
+// steps a second as in the window, one wake a refresh instead of one a delay.
+static int64_t delay_end_ns;
+// A delay asked for longer than this after the last one ended (the first one, or after the tab was
+// hidden) counts from now.
+static const int64_t catch_up_ns = 100000000;
+
 static void wait_ns(int64_t ns) {
-  int64_t end = clock_ns() + ns;
-  for (int64_t now = clock_ns(); now < end; now = clock_ns()) {
-    sleep_until_something(now, end - now, true);
+  int64_t now = clock_ns();
+  delay_end_ns = now - delay_end_ns < catch_up_ns ? delay_end_ns + ns : now + ns;
+  catching_up = delay_end_ns <= now;
+  if (catching_up) return;
+  poll();
+  // shown: what it draws next is not seen before the next refresh, so it may come a little early
+  if (shown) return;
+  if (present_pending()) {
+    sleep_ns(std::max<int64_t>(1, present_wait_ns(clock_ns())));
+    catching_up = true;
+    return;
+  }
+  for (now = clock_ns(); now < delay_end_ns; now = clock_ns()) {
+    sleep_until_something(now, delay_end_ns - now, true);
     poll();
   }
 }
 
 static bool open_display(const char **) {
   showing = true;
-  damaged = true;
+  present_whole();
   web_show(1);
-  last_present_ns = last_yield_ns = clock_ns() - frame_ns;
+  last_yield_ns = clock_ns() - yield_ns;
   idle_polls = 0;
   take_events(clock_ns());
   return true;

@@ -46,15 +46,18 @@ var tiptoo = (function () {
   // ---- Input -------------------------------------------------------------------------------------
 
   var queue = [];
-  var ev_key = 1, ev_motion = 2, ev_button = 3, ev_let_go = 4, ev_damage = 5, ev_point = 6;
+  var ev_key = 1, ev_motion = 2, ev_button = 3, ev_let_go = 4, ev_point = 5;
 
   // Wakes a sleeping game from a fresh task, after the handler that queued the event has finished.
+  function wake_soon() {
+    if (!wake) return;
+    clearTimeout(wake_timer);
+    wake_timer = setTimeout(wake_up, 0);
+  }
+
   function push(e) {
     queue.push(e);
-    if (wake) {
-      clearTimeout(wake_timer);
-      wake_timer = setTimeout(wake_up, 0);
-    }
+    wake_soon();
   }
 
   function next_event() {
@@ -327,15 +330,16 @@ var tiptoo = (function () {
       hidden_total += performance.now() - hidden_since;
       hidden_since = -1;
       fit();
+      wake_soon();
     }
   });
 
   // ---- Display -----------------------------------------------------------------------------------
 
-  // The picture fills the window at 4:3, black around it, in the window's `sharp` look, which the
-  // program draws at the canvas's size in device pixels (ev_damage tells it the size). Its size and
-  // place are whole device pixels, so the browser shows the canvas's pixels as they are. A touch
-  // device keeps room for the bar: below the picture when upright, beside it when held sideways.
+  // The canvas holds the game's 320 x 200 pixels and the browser's compositor enlarges it, pixel for
+  // pixel (index.html: image-rendering), to fill the window at 4:3 with black around it. Its size and
+  // place are whole device pixels, so that the enlarged pixels are as even as that size allows. A
+  // touch device keeps room for the bar: below the picture when upright, beside it when held sideways.
   var bar_room = 64; // CSS pixels
   function fit() {
     var dpr = window.devicePixelRatio || 1;
@@ -344,8 +348,7 @@ var tiptoo = (function () {
     var column = touch_device && vw * 3 > vh * 4; // wider than 4:3: the bar beside
     var aw = vw - (column ? room : 0), ah = vh - (column ? 0 : room);
     // Whole device pixels, in steps that are whole 64ths of a CSS pixel (the browser's own unit of
-    // layout), so that nothing is rounded on the way; the height the nearest step to 4:3 (the scaler
-    // draws any size).
+    // layout), so that nothing is rounded on the way; the height the nearest step to 4:3.
     var step = 1;
     while (step < 64 && Math.abs(step * 64 / dpr - Math.round(step * 64 / dpr)) > 1e-6) step++;
     var down = function (v) { return Math.floor(v / step) * step; };
@@ -356,10 +359,6 @@ var tiptoo = (function () {
     canvas.style.top = top / dpr + 'px';
     canvas.style.width = pw / dpr + 'px';
     canvas.style.height = ph / dpr + 'px';
-    if (canvas.width !== pw || canvas.height !== ph) {
-      canvas.width = pw;
-      canvas.height = ph;
-    }
     bar.hidden = !touch_device || !shown; // with the game, not over the loading or the end
     bar.dataset.way = column ? 'column' : 'row';
     // the bar centred along the picture's side
@@ -367,20 +366,63 @@ var tiptoo = (function () {
     bar.style.top = (column ? top / dpr : (top + ph) / dpr + 10) + 'px';
     bar.style.width = column ? '' : pw / dpr + 'px';
     bar.style.height = column ? ph / dpr + 'px' : '';
-    push([ev_damage, pw, ph]);
   }
   window.addEventListener('resize', fit);
 
-  function present(image, x, y, w, h) {
-    canvas.getContext('2d').putImageData(image, 0, 0, x, y, w, h);
-    if (tiptoo.first_frame_ms < 0) tiptoo.first_frame_ms = performance.now();
+  // The display's refresh, timed over a few frames while the game loads: web/present.cpp puts at
+  // most one frame on the canvas in each, as the window does. Asking the browser at every frame
+  // would cost the page a frame of its own each time.
+  var refresh_ms = 1000 / 60;
+  (function time_refresh() {
+    var times = [];
+    function frame(t) {
+      times.push(t);
+      if (times.length < 12) return requestAnimationFrame(frame);
+      var gaps = times.slice(1).map(function (v, i) { return v - times[i]; }).sort(function (a, b) { return a - b; });
+      refresh_ms = Math.min(50, Math.max(4, gaps[gaps.length >> 1]));
+    }
+    requestAnimationFrame(frame);
+  })();
+
+  // The canvas draws apart from the page's own frames (desynchronized): a frame of the game costs
+  // the page nothing else.
+  var screen = canvas.getContext('2d', { alpha: false, desynchronized: true });
+  var image = null; // the program's 320 x 200 RGBA pixels, in its memory
+  function present(memory, at, x, y, w, h) {
+    if (!image || image.data.buffer !== memory || image.data.byteOffset !== at)
+      image = new ImageData(new Uint8ClampedArray(memory, at, 320 * 200 * 4), 320, 200);
+    screen.putImageData(image, 0, 0, x, y, w, h);
+    if (tiptoo.first_frame_ms < 0 && lit(image.data, x, y, w, h)) {
+      tiptoo.first_frame_ms = performance.now();
+      requestAnimationFrame(function () { setTimeout(after_first_frame, 0); });
+    }
+  }
+
+  // Whether a pixel of the part x, y, w, h of the picture is not black.
+  function lit(rgba, x, y, w, h) {
+    for (var r = y; r < y + h; r++)
+      for (var i = (r * 320 + x) * 4, end = i + w * 4; i < end; i += 4)
+        if (rgba[i] || rgba[i + 1] || rgba[i + 2]) return true;
+    return false;
+  }
+
+  // What waits until the first picture has shown: the stored scores (read by nothing before the
+  // menu, long after the opening) and the offline copy.
+  function after_first_frame() {
+    if (script || stopped) return;
+    var hscr = stored('hscr.dat');
+    try {
+      if (hscr) FS.writeFile('/tiptoo/hscr.dat', hscr);
+    } catch (e) {
+      console.warn('tiptoo: the stored hscr.dat cannot be given to the game: ' + e);
+    }
+    keep_offline();
   }
 
   function show(on) {
     shown = !!on;
     if (shown) {
       tiptoo.started = true;
-      keep_offline();
       document.getElementById('loading').hidden = true;
       note.hidden = true;
     }
@@ -482,20 +524,11 @@ var tiptoo = (function () {
       arguments: script ? ['--script', '/run/script.txt'] : [],
       print: function (text) { console.log(text); },
       printErr: function (text) { errors.push(text); console.warn(text); },
-      // the data's download, as emscripten tells it: "Downloading data... (loaded/total)"
-      setStatus: function (text) {
-        var m = /\((\d+)\/(\d+)\)/.exec(text);
-        if (m) progress('data', +m[1], +m[2]);
-        else if (text) status_line.textContent = text.replace(/\.\.\.$/, '…');
-      },
-      // the program, fetched here so that its download shows on the loading screen too
+      // the data and the program, fetched (and the program compiled) before tiptoo.js runs
+      getPreloadedPackage: function () { return loaded.data; },
       instantiateWasm: function (imports, receive) {
-        wasm.then(function (bytes) {
-          return WebAssembly.instantiate(bytes, imports).catch(function (e) {
-            throw new Error('tiptoo.wasm is damaged on the server (' + e.message + ')');
-          });
-        }).then(function (made) { receive(made.instance, made.module); })
-          .catch(function (e) { failed(e.message); });
+        WebAssembly.instantiate(loaded.wasm, imports).then(function (instance) { receive(instance, loaded.wasm); },
+                                                           function (e) { failed('tiptoo.wasm cannot run (' + e.message + ')'); });
         return {};
       },
       onAbort: function (what) {
@@ -520,10 +553,8 @@ var tiptoo = (function () {
             FS.writeFile('/run/script.txt', text);
             removeRunDependency('script');
           }).catch(function (e) { tiptoo.result = { status: -1, err: String(e), files: {} }; });
-          return;
         }
-        var hscr = stored('hscr.dat');
-        if (hscr) FS.writeFile('/tiptoo/hscr.dat', hscr);
+        // (a player's stored scores come once the first picture shows: after_first_frame)
       }],
       onExit: function (status) {
         show(false);
@@ -554,57 +585,76 @@ var tiptoo = (function () {
     status_line.textContent = 'Loading the game…';
   }
 
-  // A file fetched with its progress told as it comes.
-  function fetch_counted(name) {
+  // A file fetched with its progress told as it comes: its bytes, or (`streamed`) the response while
+  // a copy of it is counted.
+  function fetch_counted(name, streamed) {
     return fetch(name).then(function (r) {
       if (!r.ok) throw new Error(name + ' is missing on the server (' + r.status + ' ' + r.statusText + ')');
       // a compressed answer gives its compressed length: the bar then fills a little early
       var total = +r.headers.get('Content-Length') || 0;
-      if (!r.body || !r.body.getReader) return r.arrayBuffer();
-      var reader = r.body.getReader(), parts = [], got = 0;
+      var counted = streamed ? r.clone() : r;
+      if (!counted.body || !counted.body.getReader) return streamed ? r : r.arrayBuffer();
+      var reader = counted.body.getReader(), parts = [], got = 0;
       progress(name, 0, total);
       function more() {
         return reader.read().then(function (x) {
           if (x.done) {
+            progress(name, got, got);
+            if (streamed) return null;
             var bytes = new Uint8Array(got), at = 0;
             parts.forEach(function (p) { bytes.set(p, at); at += p.length; });
-            progress(name, got, got);
             return bytes.buffer;
           }
-          parts.push(x.value);
+          if (!streamed) parts.push(x.value);
           got += x.value.length;
           progress(name, got, total);
           return more();
         });
       }
-      return more();
+      if (!streamed) return more();
+      more().catch(function () {}); // (a broken download fails the compiling too)
+      return r;
     });
   }
 
-  // The program, loaded afresh each time (a new start is a new program, as on the PC).
-  var wasm = null;
+  // The program compiled while it streams in, where the server names it as WebAssembly; from its
+  // bytes where it does not.
+  function compile(response) {
+    var damaged = function (e) { throw new Error('tiptoo.wasm is damaged on the server (' + e.message + ')'); };
+    if (WebAssembly.compileStreaming && /^application\/wasm\b/.test(response.headers.get('Content-Type') || ''))
+      return WebAssembly.compileStreaming(response).catch(damaged);
+    return response.arrayBuffer().then(function (bytes) { return WebAssembly.compile(bytes); }).catch(damaged);
+  }
+
+  // The program, loaded afresh each time (a new start is a new program, as on the PC): compiled as
+  // it comes while the data comes too (index.html has the browser fetch both, and tiptoo.js, while
+  // it reads the page), and tiptoo.js run once both are there.
+  var loaded = {};
   function start() {
     tiptoo.started = false;
     stopped = false;
     queue.length = 0;
     document.getElementById('loading').hidden = false;
-    fit(); // the new program learns the canvas's size
+    fit();
     if (typeof WebAssembly !== 'object') {
       failed('this browser cannot run WebAssembly, which the game needs (a current Firefox, Chrome, ' +
              'Edge or Safari can)');
       return;
     }
-    loads = { 'tiptoo.wasm': [0, 0] };
-    wasm = fetch_counted('tiptoo.wasm');
-    wasm.catch(function (e) { failed(e.message); });
-    window.Module = module_settings();
-    // tiptoo.js declares `var calledRun;` without a value, which a second run of the script leaves
-    // as the first program set it: the new program would never start
-    window.calledRun = undefined;
-    var program = document.createElement('script');
-    program.src = 'tiptoo.js';
-    program.onerror = function () { failed('tiptoo.js is missing on the server'); };
-    document.body.appendChild(program);
+    loads = { 'tiptoo.wasm': [0, 0], 'tiptoo.data': [0, 0] };
+    var wasm = fetch_counted('tiptoo.wasm', true).then(compile);
+    var data = fetch_counted('tiptoo.data', false);
+    Promise.all([wasm, data]).then(function (got) {
+      loaded = { wasm: got[0], data: got[1] };
+      window.Module = module_settings();
+      // tiptoo.js declares `var calledRun;` without a value, which a second run of the script leaves
+      // as the first program set it: the new program would never start
+      window.calledRun = undefined;
+      var program = document.createElement('script');
+      program.src = 'tiptoo.js';
+      program.onerror = function () { failed('tiptoo.js is missing on the server'); };
+      document.body.appendChild(program);
+    }).catch(function (e) { failed(e.message); });
   }
 
   // A file the program loads that is missing or damaged throws in emscripten's loader, before the
@@ -616,8 +666,8 @@ var tiptoo = (function () {
   };
 
   // Offline after the first visit, through the service worker (not in the test mode, whose runs
-  // must each fetch what the server has). It starts once the game shows, so that its copies of the
-  // files do not slow their first download.
+  // must each fetch what the server has). It starts once the first picture has shown, so that neither
+  // it nor its copies of the files slow the start.
   var kept = false;
   function keep_offline() {
     if (kept || script || !('serviceWorker' in navigator) || location.protocol === 'file:') return;
@@ -629,7 +679,8 @@ var tiptoo = (function () {
   setTimeout(function () { start(); }, 0);
   return {
     now: now, hidden: function () { return hidden_since >= 0; }, sleep: sleep, next_event: next_event,
-    present: present, show: show, message: message, tell: tell, title: title, keep: keep, result: null,
+    present: present, refresh_ms: function () { return refresh_ms; }, show: show, message: message, tell: tell,
+    title: title, keep: keep, result: null,
     first_frame_ms: -1, started: false
   };
 })();
