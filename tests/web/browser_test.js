@@ -89,17 +89,18 @@ after(async () => {
 // ---- Frames as the player sees them --------------------------------------------------------------
 
 // The share of the screen pixels of `shot` (a native PNG) that the browser's screenshot shows in
-// their colour, looking at the middle of each pixel's place on the canvas; within `area` (x, y,
-// width, height in screen pixels) when given.
-async function likeness(page, shot, area = [0, 0, 320, 200], screen = page.locator('#screen')) {
+// their colour, looking at the middle of each pixel's place on the canvas (or at `at`, a fraction of
+// its width and height from its top left); within `area` (x, y, width, height in screen pixels) when
+// given.
+async function likeness(page, shot, area = [0, 0, 320, 200], screen = page.locator('#screen'), at = [0.5, 0.5]) {
   const box = await screen.boundingBox();
   const seen = read_png(await page.screenshot()), want = read_png(shot);
   const dpr = seen.width / page.viewportSize().width;
   let same = 0;
   for (let y = area[1]; y < area[1] + area[3]; y++) {
     for (let x = area[0]; x < area[0] + area[2]; x++) {
-      const sx = Math.floor((box.x + (x + 0.5) * box.width / 320) * dpr);
-      const sy = Math.floor((box.y + (y + 0.5) * box.height / 200) * dpr);
+      const sx = Math.floor((box.x + (x + at[0]) * box.width / 320) * dpr);
+      const sy = Math.floor((box.y + (y + at[1]) * box.height / 200) * dpr);
       const s = (sy * seen.width + sx) * 3, w = (y * 320 + x) * 3;
       let close = true;
       for (let k = 0; k < 3; k++) close = close && Math.abs(seen.rgb[s + k] - want.rgb[w + k]) <= 24;
@@ -478,15 +479,19 @@ test('by touch: "Continue? (Y/N)" after a lost game is answered with the bar\'s 
   assert.deepStrictEqual(errors, []);
 });
 
-test('the picture stands on whole device pixels at every size, the bar beside it on a touch screen',
-     async () => {
+test('the picture stands on whole device pixels at 4:3 at every size, each pixel a sharp block of its ' +
+     'colour, the bar beside it on a touch screen', async () => {
+  const shots = native_run('90 shot menu.png\n100 key "?"\n115 shot help.png\n120 quit\n');
+  const [menu, help] = ['menu.png', 'help.png'].map((f) => fs.readFileSync(path.join(shots, f)));
+  const big = { viewport: { width: 2560, height: 1440 }, deviceScaleFactor: 1.5 };
   const sizes = [
     { viewport: { width: 1280, height: 800 } },
     { viewport: { width: 1200, height: 800 }, deviceScaleFactor: 1 }, // 1066.67 wide before
     { viewport: { width: 1366, height: 768 }, deviceScaleFactor: 1.5 },
     { viewport: { width: 1000, height: 700 }, deviceScaleFactor: 1.25 },
     phones.upright, phones.sideways,
-    { viewport: { width: 768, height: 1024 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true }
+    { viewport: { width: 768, height: 1024 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true },
+    big
   ];
   for (const size of sizes) {
     const what = `${size.viewport.width} x ${size.viewport.height} at ${size.deviceScaleFactor || 1}x`;
@@ -496,12 +501,13 @@ test('the picture stands on whole device pixels at every size, the bar beside it
       const r = document.getElementById('screen').getBoundingClientRect(), c = document.getElementById('screen');
       const b = document.getElementById('bar');
       return { dpr: devicePixelRatio, r: [r.left, r.top, r.width, r.height], w: c.width, h: c.height,
-               bar: b.hidden ? null : b.getBoundingClientRect().toJSON() };
+               look: getComputedStyle(c).imageRendering, bar: b.hidden ? null : b.getBoundingClientRect().toJSON() };
     });
     const device = seen.r.map((v) => v * seen.dpr);
     for (const v of device) assert.ok(Math.abs(v - Math.round(v)) < 0.02, `${what}: ${seen.r} is not on device pixels`);
-    assert.strictEqual(seen.w, Math.round(device[2]), `${what}: the canvas is resampled across`);
-    assert.strictEqual(seen.h, Math.round(device[3]), `${what}: the canvas is resampled down`);
+    // the game's own pixels, enlarged by the browser without smoothing, at 4:3 within a few pixels
+    assert.deepStrictEqual([seen.w, seen.h, seen.look], [320, 200, 'pixelated'], `${what}: the canvas`);
+    assert.ok(Math.abs(device[3] - device[2] * 3 / 4) < 8, `${what}: ${device[2]} x ${device[3]} is not 4:3`);
     const touch = !!size.hasTouch, upright = size.viewport.height > size.viewport.width;
     if (touch && upright)
       assert.ok(seen.r[2] >= size.viewport.width - 1, `${what}: the picture does not use the width`);
@@ -511,6 +517,17 @@ test('the picture stands on whole device pixels at every size, the bar beside it
       const apart = b.left >= x + w || b.top >= y + h;
       assert.ok(apart, `${what}: the bar covers the picture`);
       assert.ok(b.right <= size.viewport.width && b.bottom <= size.viewport.height, `${what}: the bar is off the screen`);
+    }
+    // on a phone and a big screen, the help page as the native program draws it, each of its pixels
+    // one colour from a quarter of the way in to three quarters
+    if (size === phones.upright || size === big) {
+      await shows(page, menu, `the menu at ${what}`);
+      await page.keyboard.press('?');
+      await shows(page, help, `the help page at ${what}`, 0.999);
+      for (const at of [[0.25, 0.25], [0.75, 0.75], [0.25, 0.75]]) {
+        const share = await likeness(page, help, undefined, undefined, at);
+        assert.ok(share > 0.995, `${what}: ${(share * 100).toFixed(1)} % of the pixels are their colour at ${at}`);
+      }
     }
     await context.close();
   }
