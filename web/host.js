@@ -392,18 +392,12 @@ var tiptoo = (function () {
     if (!image || image.data.buffer !== memory || image.data.byteOffset !== at)
       image = new ImageData(new Uint8ClampedArray(memory, at, 320 * 200 * 4), 320, 200);
     screen.putImageData(image, 0, 0, x, y, w, h);
-    if (tiptoo.first_frame_ms < 0 && lit(image.data, x, y, w, h)) {
-      tiptoo.first_frame_ms = performance.now();
-      requestAnimationFrame(function () { setTimeout(after_first_frame, 0); });
-    }
   }
 
-  // Whether a pixel of the part x, y, w, h of the picture is not black.
-  function lit(rgba, x, y, w, h) {
-    for (var r = y; r < y + h; r++)
-      for (var i = (r * 320 + x) * 4, end = i + w * 4; i < end; i += 4)
-        if (rgba[i] || rgba[i + 1] || rgba[i + 2]) return true;
-    return false;
+  // The first frame with a pixel that is not black has gone on the canvas.
+  function first_light() {
+    tiptoo.first_frame_ms = performance.now();
+    requestAnimationFrame(function () { setTimeout(after_first_frame, 0); });
   }
 
   // What waits until the first picture has shown: the stored scores (read by nothing before the
@@ -679,8 +673,8 @@ var tiptoo = (function () {
   setTimeout(function () { start(); }, 0);
   return {
     now: now, hidden: function () { return hidden_since >= 0; }, sleep: sleep, next_event: next_event,
-    present: present, refresh_ms: function () { return refresh_ms; }, show: show, message: message, tell: tell,
-    title: title, keep: keep, result: null,
+    present: present, first_light: first_light, refresh_ms: function () { return refresh_ms; }, show: show,
+    message: message, tell: tell, title: title, keep: keep, result: null,
     first_frame_ms: -1, started: false
   };
 })();

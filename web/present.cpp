@@ -20,6 +20,8 @@ EM_JS(double, web_refresh_ms, (), { return tiptoo.refresh_ms(); });
 EM_JS(void, web_present, (const uint32_t *rgba, int x, int y, int w, int h), {
   tiptoo.present(HEAPU8.buffer, rgba, x, y, w, h);
 });
+// Tells the page that the first pixel that is not black went on the canvas.
+EM_JS(void, web_first_light, (), { tiptoo.first_light(); });
 // clang-format on
 
 static unsigned char seen[64000]; // the frame buffer at the last look
@@ -28,6 +30,7 @@ static unsigned char shown[64000]; // the frame buffer as the canvas shows it
 static uint32_t shown_palette;
 static bool pending, whole = true;
 static int64_t shown_ns = INT64_MIN / 2; // when the last frame went on the canvas
+static bool lit;                         // a pixel that is not black has gone on the canvas
 static uint32_t rgba[64000];             // the canvas's pixels, as RGBA bytes in memory
 static uint32_t colour[256];             // the DAC's colours, the same way
 static const int most_bands = 8;         // the runs of changed rows turned into pixels
@@ -90,6 +93,12 @@ bool present_show(int64_t now) {
     box = {std::min(box.x0, b.x0), std::max(box.x1, b.x1), std::min(box.y0, b.y0), std::max(box.y1, b.y1)};
   }
   if (count > 0) web_present(rgba, box.x0, box.y0, box.x1 - box.x0 + 1, box.y1 - box.y0 + 1);
+  if (!lit) {
+    for (int i = 0; i < count && !lit; i++)
+      for (int y = bands[i].y0; y <= bands[i].y1 && !lit; y++)
+        for (int x = bands[i].x0; x <= bands[i].x1 && !lit; x++) lit = (rgba[y * 320 + x] & 0xffffff) != 0;
+    if (lit) web_first_light();
+  }
   std::memcpy(shown, vga_memory, sizeof shown);
   shown_palette = palette;
   whole = false;
