@@ -670,7 +670,8 @@ var tiptoo = (function () {
   }
 
   fit();
-  setTimeout(function () { start(); }, 0);
+  // (once `tiptoo` below is set, before any other task)
+  Promise.resolve().then(start);
   return {
     now: now, hidden: function () { return hidden_since >= 0; }, sleep: sleep, next_event: next_event,
     present: present, first_light: first_light, refresh_ms: function () { return refresh_ms; }, show: show,

@@ -1,7 +1,8 @@
-// The page's service worker: after the first visit the game plays offline. Every file is fetched from
-// the server while it answers (so a new version is there at once) and kept; without a server the
-// kept copy serves. The cache's name is the version of the files, made by the build from all of
-// them, so a new version replaces the old copies whole.
+// The page's service worker: after the first visit the game starts from the copies it keeps, at once
+// and offline too. The cache's name is the version of the files, made by the build from all of them:
+// the browser looks for a new sw.js at each visit, and a new version is fetched whole and replaces the
+// old copies whole, for the next start (a start from a copy never mixes two versions). Files it does
+// not keep come from the server.
 'use strict';
 
 var version = 'tiptoo-__VERSION__';
@@ -24,17 +25,12 @@ self.addEventListener('activate', function (e) {
 self.addEventListener('fetch', function (e) {
   var req = e.request;
   if (req.method !== 'GET' || new URL(req.url).origin !== location.origin) return;
-  e.respondWith(fetch(req).then(function (res) {
-    if (res.ok && !new URL(req.url).search) {
-      var copy = res.clone();
-      caches.open(version).then(function (c) { c.put(req, copy); });
-    }
-    return res;
-  }).catch(function () {
-    return caches.match(req, { ignoreSearch: true }).then(function (kept) {
-      return kept || caches.match('./', { cacheName: version });
-    }).then(function (kept) {
-      return kept || new Response('Tiptoo! is offline and was not kept on this device.', {
+  var page = req.mode === 'navigate';
+  e.respondWith(caches.open(version).then(function (c) {
+    return c.match(page ? './' : req, { ignoreSearch: page });
+  }).then(function (kept) {
+    return kept || fetch(req).catch(function () {
+      return new Response('Tiptoo! is offline and was not kept on this device.', {
         status: 503, headers: { 'Content-Type': 'text/plain' } });
     });
   }));
