@@ -417,6 +417,9 @@ var tiptoo = (function () {
     shown = !!on;
     if (shown) {
       tiptoo.started = true;
+      // black until the program's first lit frame (a new start may find the last one's picture)
+      screen.fillStyle = '#000';
+      screen.fillRect(0, 0, 320, 200);
       document.getElementById('loading').hidden = true;
       note.hidden = true;
     }

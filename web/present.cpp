@@ -70,7 +70,6 @@ int64_t present_wait_ns(int64_t now) {
 
 bool present_show(int64_t now) {
   if (!pending || present_wait_ns(now) > 0) return false;
-  shown_ns = now;
   pending = false;
   uint32_t palette = pc_host_palette_generation();
   frame_band bands[most_bands];
@@ -92,15 +91,19 @@ bool present_show(int64_t now) {
       for (int x = b.x0; x <= b.x1; x++) rgba[y * 320 + x] = colour[vga_memory[y * 320 + x]];
     box = {std::min(box.x0, b.x0), std::max(box.x1, b.x1), std::min(box.y0, b.y0), std::max(box.y1, b.y1)};
   }
-  if (count > 0) web_present(rgba, box.x0, box.y0, box.x1 - box.x0 + 1, box.y1 - box.y0 + 1);
-  if (!lit) {
-    for (int i = 0; i < count && !lit; i++)
-      for (int y = bands[i].y0; y <= bands[i].y1 && !lit; y++)
-        for (int x = bands[i].x0; x <= bands[i].x1 && !lit; x++) lit = (rgba[y * 320 + x] & 0xffffff) != 0;
-    if (lit) web_first_light();
-  }
+  // Until a pixel is lit the canvas stays black, as host.js shows it: the first frame put there is
+  // the first with something to see, and no black one before it holds it back by a refresh.
+  bool first_light = false;
+  for (int i = 0; i < count && !lit; i++)
+    for (int y = bands[i].y0; y <= bands[i].y1 && !lit; y++)
+      for (int x = bands[i].x0; x <= bands[i].x1 && !lit; x++)
+        lit = first_light = (rgba[y * 320 + x] & 0xffffff) != 0;
   std::memcpy(shown, vga_memory, sizeof shown);
   shown_palette = palette;
   whole = false;
-  return count > 0;
+  if (!lit || count == 0) return false;
+  web_present(rgba, box.x0, box.y0, box.x1 - box.x0 + 1, box.y1 - box.y0 + 1);
+  shown_ns = now;
+  if (first_light) web_first_light();
+  return true;
 }
