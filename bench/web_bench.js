@@ -5,7 +5,8 @@
 // server) takes, and their ratios; then how soon the first picture shows, from navigation start to
 // the first pixel drawn on the canvas that is not black: on a first visit, on a repeat visit, and
 // from the offline copy. Run by `tools/web.sh bench`; TIPTOO_SITE is the page's folder, TIPTOO_EXE
-// the native program (build-web/site, build/tiptoo).
+// the native program (build-web/site, build/tiptoo); TIPTOO_SITE_AGAINST names another build of the
+// page to measure in the same run, to see a change's effect on a machine whose load drifts.
 'use strict';
 const fs = require('node:fs');
 const os = require('node:os');
@@ -19,6 +20,10 @@ const exe = path.resolve(process.env.TIPTOO_EXE || 'build/tiptoo');
 const seconds = 8; // each screen's measure
 const settle_ms = 3000; // from a screen's key to its measure: the last screen's work is done
 const visits = 3; // each first-frame figure is the median of this many
+
+// What the bench starts (the server, Xvfb, the native program) ends with it, however it ends.
+const children = [];
+process.on('exit', () => children.forEach((c) => c.kill()));
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const median = (v) => v.slice().sort((a, b) => a - b)[Math.floor(v.length / 2)];
@@ -79,9 +84,10 @@ async function until(ready, what, ms = 20000) {
 }
 
 // The page as ./play --web serves it: web/serve.py, compressed for a browser that asks.
-async function serve() {
+async function serve(site) {
   const port = await free_port();
   const server = spawn('python3', [path.join(__dirname, '../web/serve.py'), String(port), site], { stdio: 'ignore' });
+  children.push(server);
   const up = () => new Promise((resolve) => {
     const c = net.connect(port, '127.0.0.1', () => (c.end(), resolve(true))).on('error', () => resolve(false));
   });
@@ -104,6 +110,7 @@ async function native_window(dir) {
   delete env.WAYLAND_DISPLAY;
   delete env.SDL_VIDEODRIVER;
   const program = spawn(exe, [], { cwd: dir, env, stdio: 'ignore' });
+  children.push(xvfb, program);
   const xdotool = (...args) => execFileSync('xdotool', args, { env, timeout: 30000 }).toString();
   await until(() => { try { return xdotool('search', '--onlyvisible', '--name', '^Tiptoo!').trim() !== ''; } catch { return false; } },
               'the native window');
@@ -141,8 +148,35 @@ async function first_pixel(page) {
   return page.evaluate(() => window.first_pixel_ms);
 }
 
-(async () => {
-  const { server, base } = await serve();
+// The screens' steps, the same in the page and in the native window.
+const steps = {
+  menu: { web: async () => {}, native: async () => {} },
+  'high-score table': { web: (p) => p.keyboard.press('h'), native: (n) => n.key('h') },
+  'idle help page': {
+    web: async (p) => (await p.keyboard.press(' '), await sleep(1000), await p.keyboard.press('?')),
+    native: async (n) => (n.key('space'), await sleep(1000), n.key('question'))
+  },
+  'play, the ball flying': {
+    web: async (p) => {
+      await p.keyboard.press('Escape');
+      await sleep(1000);
+      await p.keyboard.press('Enter');
+      await sleep(1500);
+      await p.locator('#screen').click(); // takes the mouse
+      await p.waitForFunction(() => document.pointerLockElement !== null);
+      await p.mouse.down();
+      await p.mouse.up();
+    },
+    // (a first click may only take the mouse)
+    native: async (n) => (n.key('Escape'), await sleep(1000), n.key('Return'), await sleep(1500), n.click(),
+                          await sleep(300), n.click())
+  }
+};
+
+// The first-frame times and each screen's CPU of the page in the folder `site`, with screenshots
+// named after `name`.
+async function measure_page(site, name) {
+  const { server, base } = await serve(site);
   const chromium_path = execFileSync('sh', ['-c', 'command -v chromium']).toString().trim();
   const browser = await chromium.launch({ executablePath: chromium_path, args, chromiumSandbox: process.getuid() !== 0 });
   const browser_pid = Object.entries(processes()).find(([, p]) => p.parent === String(process.pid) &&
@@ -150,7 +184,7 @@ async function first_pixel(page) {
   const renderer = (all) => cpu_of(all, browser_pid, (cmd) => cmd.includes('--type=renderer'));
   const whole = (all) => cpu_of(all, browser_pid);
 
-  // ---- First frames: each first visit in a browser profile of its own
+  // first visits each in a browser profile of its own
   const first = [], repeat = [], offline = [];
   let context, page;
   for (let v = 0; v < visits; v++) {
@@ -174,71 +208,61 @@ async function first_pixel(page) {
   }
   await context.close();
 
-  // ---- The screens, in the page and then in the native window, the same steps in each
-  const steps = {
-    menu: { web: async () => {}, native: async () => {} },
-    'high-score table': { web: (p) => p.keyboard.press('h'), native: (n) => n.key('h') },
-    'idle help page': {
-      web: async (p) => (await p.keyboard.press(' '), await sleep(1000), await p.keyboard.press('?')),
-      native: async (n) => (n.key('space'), await sleep(1000), n.key('question'))
-    },
-    'play, the ball flying': {
-      web: async (p) => {
-        await p.keyboard.press('Escape');
-        await sleep(1000);
-        await p.keyboard.press('Enter');
-        await sleep(1500);
-        await p.locator('#screen').click(); // takes the mouse
-        await p.waitForFunction(() => document.pointerLockElement !== null);
-        await p.mouse.down();
-        await p.mouse.up();
-      },
-      // (a first click may only take the mouse)
-      native: async (n) => (n.key('Escape'), await sleep(1000), n.key('Return'), await sleep(1500), n.click(),
-                            await sleep(300), n.click())
-    }
-  };
   const figures = {};
   context = await browser.newContext({ viewport: { width: 960, height: 720 } });
   page = await context.newPage();
   await page.goto(base);
   await sleep(6000); // the opening
-  const shots = path.dirname(site);
   for (const [screen, s] of Object.entries(steps)) {
     await s.web(page);
     await sleep(settle_ms);
     figures[screen] = await shares([['renderer', renderer], ['browser', whole]]);
-    await page.screenshot({ path: path.join(shots, `bench-${screen.split(/[ ,]+/)[0]}.png`) });
+    await page.screenshot({ path: path.join(shots, `${name}-${screen.split(/[ ,]+/)[0]}.png`) });
   }
   await context.close();
   await browser.close();
   server.kill();
+  return { figures, first, repeat, offline };
+}
 
+const shots = path.dirname(site);
+
+(async () => {
+  // the page, then the one to set beside it (TIPTOO_SITE_AGAINST: another build of it), then the window
+  const pages = [['page', await measure_page(site, 'bench')]];
+  if (process.env.TIPTOO_SITE_AGAINST)
+    pages.push(['against', await measure_page(path.resolve(process.env.TIPTOO_SITE_AGAINST), 'bench-against')]);
+
+  const native = {};
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tiptoo-bench-'));
   const n = await native_window(dir);
   await sleep(6000);
   for (const [screen, s] of Object.entries(steps)) {
     await s.native(n);
     await sleep(settle_ms);
-    Object.assign(figures[screen], await shares([['native', (all) => cpu_of(all, n.program.pid)],
-                                                 ['native_x', (all) => cpu_of(all, n.program.pid) +
-                                                                       cpu_of(all, n.xvfb.pid)]]));
+    native[screen] = await shares([['native', (all) => cpu_of(all, n.program.pid)],
+                                   ['native_x', (all) => cpu_of(all, n.program.pid) + cpu_of(all, n.xvfb.pid)]]);
   }
   n.stop();
   fs.rmSync(dir, { recursive: true, force: true });
 
   const pc = (v) => (v * 100).toFixed(2).padStart(6) + ' %';
   const ratio = (a, b) => (b > 0 ? (a / b).toFixed(1) + 'x' : '-').padStart(7);
-  console.log(`CPU, share of a core over ${seconds} s   renderer  browser    native  native+X  ` +
-              'renderer/native  browser/native+X');
-  for (const [screen, f] of Object.entries(figures))
-    console.log(`${screen.padEnd(28)} ${pc(f.renderer)} ${pc(f.browser)} ${pc(f.native)} ${pc(f.native_x)}  ` +
-                `${ratio(f.renderer, f.native)}          ${ratio(f.browser, f.native_x)}`);
   const ms = (v) => `${median(v).toFixed(0)} ms (${v.map((x) => x.toFixed(0)).join(', ')})`;
-  console.log(`first picture, navigation start to the first pixel that is not black, median of ${visits}:`);
-  console.log(`  first visit  ${ms(first)}`);
-  console.log(`  repeat visit ${ms(repeat)}`);
-  console.log(`  offline copy ${ms(offline)}`);
+  for (const [which, m] of pages) {
+    console.log(`${which === 'page' ? site : process.env.TIPTOO_SITE_AGAINST}:`);
+    console.log(`CPU, share of a core over ${seconds} s   renderer  browser    native  native+X  ` +
+                'renderer/native  browser/native+X');
+    for (const [screen, f] of Object.entries(m.figures)) {
+      const w = native[screen];
+      console.log(`${screen.padEnd(28)} ${pc(f.renderer)} ${pc(f.browser)} ${pc(w.native)} ${pc(w.native_x)}  ` +
+                  `${ratio(f.renderer, w.native)}          ${ratio(f.browser, w.native_x)}`);
+    }
+    console.log(`first picture, navigation start to the first pixel that is not black, median of ${visits}:`);
+    console.log(`  first visit  ${ms(m.first)}`);
+    console.log(`  repeat visit ${ms(m.repeat)}`);
+    console.log(`  offline copy ${ms(m.offline)}`);
+  }
   console.log(`screenshots: ${path.join(shots, 'bench-*.png')}`);
 })().catch((e) => {
   console.error(e);
