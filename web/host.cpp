@@ -143,8 +143,13 @@ static struct {
   int64_t next_ns;
 } tap;
 
+// When the frame last showed the pointer: the menu hides it for a moment wherever a ball passes, and
+// a tap then still goes where the finger is.
+static const int64_t pointer_hidden_ns = 300000000;
+static int64_t pointer_seen_ns = INT64_MIN / 2;
+
 static void tap_at(int x, int y, int64_t now) {
-  if (x >= 0 && pointer_shown()) {
+  if (x >= 0 && (pointer_shown() || now - pointer_seen_ns < pointer_hidden_ns)) {
     int px, py;
     pointer_position(&px, &py);
     pc_send({event_motion, 2 * (x - px), 2 * (y - py)});
@@ -269,6 +274,7 @@ static void poll() {
   tap_poll(now);
   // a frame that only waits for the display is no news: the program sleeps until it can go
   bool changed = present_look();
+  if (changed && pointer_shown()) pointer_seen_ns = now;
   shown = !catching_up && present_show(now);
   if (events || changed) {
     idle_polls = 0;

@@ -417,6 +417,7 @@ var tiptoo = (function () {
     shown = !!on;
     if (shown) {
       tiptoo.started = true;
+      clearTimeout(loading_timer);
       // black until the program's first lit frame (a new start may find the last one's picture)
       screen.fillStyle = '#000';
       screen.fillRect(0, 0, 320, 200);
@@ -492,6 +493,7 @@ var tiptoo = (function () {
   function failed(text) {
     if (stopped) return;
     stopped = true;
+    clearTimeout(loading_timer);
     show(false);
     document.getElementById('loading').hidden = true;
     clearTimeout(told);
@@ -626,12 +628,16 @@ var tiptoo = (function () {
   // The program, loaded afresh each time (a new start is a new program, as on the PC): compiled as
   // it comes while the data comes too (index.html has the browser fetch both, and tiptoo.js, while
   // it reads the page), and tiptoo.js run once both are there.
-  var loaded = {};
+  // The loading screen, for a start that takes longer than a blink: one that does not never sets
+  // its words (whose font would cost the first picture time of its own).
+  var loaded = {}, loading_timer = 0, loading_after_ms = 250;
   function start() {
     tiptoo.started = false;
     stopped = false;
     queue.length = 0;
-    document.getElementById('loading').hidden = false;
+    loading_timer = setTimeout(function () {
+      if (!stopped) document.getElementById('loading').hidden = false;
+    }, loading_after_ms);
     fit();
     if (typeof WebAssembly !== 'object') {
       failed('this browser cannot run WebAssembly, which the game needs (a current Firefox, Chrome, ' +

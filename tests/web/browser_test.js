@@ -586,14 +586,15 @@ test('a file missing or damaged, no WebAssembly, no JavaScript: the page says so
   }
 });
 
-test('the loading screen shows the game\'s name and its progress from the first byte', async () => {
+test('a start longer than a blink shows the loading screen: the game\'s name and its progress', async () => {
   const context = await browser.newContext({ viewport: { width: 960, height: 720 } });
   let release;
   const held = new Promise((resolve) => { release = resolve; });
   await context.route('**/tiptoo.wasm', async (r) => { await held; r.continue(); });
   const page = await context.newPage();
   await page.goto(base);
-  assert.strictEqual(await page.locator('#loading').isVisible(), true, 'no loading screen');
+  await page.locator('#loading').waitFor({ state: 'visible', timeout: 10000 })
+    .catch(() => assert.fail('no loading screen'));
   assert.match(await page.locator('#loading').innerText(), /Tiptoo!/);
   // the data came: the bar moved, and is not full while the program still loads
   await page.waitForFunction(() => parseFloat(document.querySelector('#progress div').style.width) > 0);
