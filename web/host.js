@@ -523,11 +523,13 @@ var tiptoo = (function () {
       arguments: script ? ['--script', '/run/script.txt'] : [],
       print: function (text) { console.log(text); },
       printErr: function (text) { errors.push(text); console.warn(text); },
-      // the data and the program, fetched (and the program compiled) before tiptoo.js runs
+      // the data, fetched before tiptoo.js runs, and the program, compiled meanwhile (start())
       getPreloadedPackage: function () { return loaded.data; },
       instantiateWasm: function (imports, receive) {
-        WebAssembly.instantiate(loaded.wasm, imports).then(function (instance) { receive(instance, loaded.wasm); },
-                                                           function (e) { failed('tiptoo.wasm cannot run (' + e.message + ')'); });
+        loaded.wasm.then(function (module) {
+          return WebAssembly.instantiate(module, imports).then(function (instance) { receive(instance, module); },
+                                                               function (e) { failed('tiptoo.wasm cannot run (' + e.message + ')'); });
+        }).catch(function () {}); // (a program that could not be compiled is said in start())
         return {};
       },
       onAbort: function (what) {
@@ -627,7 +629,7 @@ var tiptoo = (function () {
 
   // The program, loaded afresh each time (a new start is a new program, as on the PC): compiled as
   // it comes while the data comes too (index.html has the browser fetch both, and tiptoo.js, while
-  // it reads the page), and tiptoo.js run once both are there.
+  // it reads the page); tiptoo.js runs once the data is there, while the program still compiles.
   // The loading screen, for a start that takes longer than a blink: one that does not never sets
   // its words (whose font would cost the first picture time of its own).
   var loaded = {}, loading_timer = 0, loading_after_ms = 250;
@@ -646,9 +648,10 @@ var tiptoo = (function () {
     }
     loads = { 'tiptoo.wasm': [0, 0], 'tiptoo.data': [0, 0] };
     var wasm = fetch_counted('tiptoo.wasm', true).then(compile);
-    var data = fetch_counted('tiptoo.data', false);
-    Promise.all([wasm, data]).then(function (got) {
-      loaded = { wasm: got[0], data: got[1] };
+    wasm.catch(function (e) { failed(e.message); });
+    fetch_counted('tiptoo.data', false).then(function (data) {
+      if (stopped) return;
+      loaded = { wasm: wasm, data: data };
       window.Module = module_settings();
       // tiptoo.js declares `var calledRun;` without a value, which a second run of the script leaves
       // as the first program set it: the new program would never start
