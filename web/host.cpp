@@ -1,7 +1,7 @@
 // The web backend: the page's JavaScript host (web/host.js) queues the browser's input, shows frames on
-// its canvas (web/present.cpp puts them there) and keeps hscr.dat in the browser's storage. The program's waits sleep through
-// emscripten's Asyncify, which hands the thread back to the browser until the next tick, a frame to
-// show or an input event, so an idle screen costs next to nothing.
+// its canvas (web/present.cpp puts them there) and keeps hscr.dat in the browser's storage. The program's
+// waits sleep through emscripten's Asyncify, which hands the thread back to the browser until the next tick,
+// a frame to show or an input event, so an idle screen costs next to nothing.
 #include "host/keys.h"
 #include "host/motion.h"
 #include "pc/pc.h"
