@@ -1,18 +1,21 @@
 // Every state of a flying ball is a position and a velocity; a frame is a function of it and of the
 // standing bricks, so a ball that never breaks a brick nor comes down runs into a cycle. The bricks
 // that break are taken as gone (any of them may be, in play), the unbreakable ones stand: a cycle that
-// misses some breakable brick is a loop that brick's level cannot end with.
+// misses some breakable brick, and that play can bring a ball onto, is a loop that brick's level cannot
+// end with.
 #include "sets/levelloops.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdlib>
 #include <set>
+#include <unordered_map>
 #include <utility>
-#include <vector>
 
 #include "game/ball.h"
 #include "game/geometry.h"
-#include "game/state.h"
+#include "game/level.h"
 
 namespace {
 
@@ -20,7 +23,10 @@ constexpr int ballsize = 5, padheight = 6, padwidth = 20, padjoint = 3, maxwide 
 constexpr int slowest = 2, fastest = 6;
 // A ball at this height or lower can meet the pad (the pad's test of the game).
 constexpr int padrow = playfield_bottom - padheight - ballsize / 2 - 2;
-constexpr int xs = playfield_right - playfield_left, ys = padrow - playfield_top;
+// A flying ball's centre keeps 3 pixels from the side walls and the top (the wall tests on the next
+// move), so these are the places a ball above the pad's row can be.
+constexpr int leftmost = playfield_left + 3, rightmost = playfield_right - 4, topmost = playfield_top + 3;
+constexpr int xs = rightmost - leftmost + 1, ys = padrow - topmost;
 
 using velocity = std::pair<int, int>;
 
@@ -38,7 +44,7 @@ velocity turned(velocity v, int n) {
 // 5 and 6 from 3 and 4; each with either sign, as bounces only reverse a component. Not followed:
 // splits of balls already split (balls lost without a pad bounce between), and the few splits of the
 // slowest balls that fly level or straight up and down (a velocity with a 0), which circle anywhere.
-std::vector<velocity> velocities() {
+std::vector<velocity> play_velocities() {
   std::set<velocity> pad;
   pad.insert({3, -4});
   for (int s = slowest; s <= fastest; s++)
@@ -71,197 +77,349 @@ std::vector<velocity> velocities() {
   return {all.begin(), all.end()};
 }
 
-struct prover {
-  const levelrec &level;
+// What is the same for every level: the velocities, where each one is in the list, and the one each
+// split turns it to.
+struct velocitytable {
   std::vector<velocity> vel;
-  std::vector<brickclass> walls; // the unbreakable bricks, in the level's order
-  std::vector<int> next;         // a state's state a frame later; -1 when it comes down
-  unsigned char blocks[2][blockpicsize] = {};
+  int widest = 0;                       // the largest component
+  std::vector<int> at;                  // (xi + widest) * (2 widest + 1) + yi + widest -> index, or -1
+  std::vector<std::array<int, 7>> split; // [v][n], n 1 to 6: the index of v turned for slot n, or -1
 
-  int index(int x, int y, int v) const {
-    return ((y - playfield_top) * xs + (x - playfield_left)) * int(vel.size()) + v;
-  }
-  bool inside(int x, int y) const {
-    return x >= playfield_left && x < playfield_right && y >= playfield_top && y < padrow;
-  }
-  int velocity_index(int xi, int yi) const {
-    auto at = std::lower_bound(vel.begin(), vel.end(), velocity{xi, yi});
-    return at != vel.end() && *at == velocity{xi, yi} ? int(at - vel.begin()) : -1;
-  }
-
-  explicit prover(const levelrec &l) : level(l), vel(velocities()) {
-    for (const brickrec &b : level.bricks)
-      if (b.t == 6)
-        walls.push_back({static_cast<int16_t>(brick_left(b.c)), static_cast<int16_t>(brick_top(b.r)), 6});
-    for (auto &k : blocks) k[0] = brickwidth, k[1] = brickheight;
-    for (int i = 0; i < 10; i++) brickpic[i] = blocks[0];
-    for (auto &p : ballpic) p[0] = p[1] = ballsize;
-    next.assign(size_t(xs) * ys * vel.size(), -2);
-  }
-
-  // One frame of the game's own ball code among the unbreakable bricks, no pad in reach.
-  int step(int s) {
-    if (next[s] != -2) return next[s];
-    const int v = s % int(vel.size()), p = s / int(vel.size());
-    ballclass &b = ball[0];
-    b = {};
-    b.x = static_cast<int16_t>(playfield_left + p % xs);
-    b.y = static_cast<int16_t>(playfield_top + p / xs);
-    b.xi = static_cast<int16_t>(vel[v].first);
-    b.yi = static_cast<int16_t>(vel[v].second);
-    numballs = 1;
-    numbricks = 0;
-    for (const brickclass &k : walls)
-      if (std::abs(k.x + brickwidth / 2 - b.x) < brickwidth &&
-          std::abs(k.y + brickheight / 2 - b.y) < brickheight + 3)
-        brick[numbricks++] = k;
-    attatched = 0, stickyball = 0, fireball = 0, dead = 0;
-    padx = -1000, xpadsize = 0, pady = playfield_bottom - padheight;
-    handle_balls();
-    int to = -1;
-    const int w = velocity_index(b.xi, b.yi);
-    if (dead == 0 && inside(b.x, b.y) && w >= 0) to = index(b.x, b.y, w);
-    return next[s] = to;
+  int index(int xi, int yi) const {
+    if (std::abs(xi) > widest || std::abs(yi) > widest) return -1;
+    return at[size_t((xi + widest) * (2 * widest + 1) + yi + widest)];
   }
 };
 
-// Does the ball hit brick b first, when b and the unbreakable bricks stand (the scan's order)?
-bool touches(const ballclass &ball, const levelrec &level, size_t b) {
-  for (size_t k = 0; k < level.bricks.size(); k++) {
-    const brickrec &r = level.bricks[k];
-    if (k != b && r.t != 6) continue;
-    if (hit_rule(ball, brick_left(r.c), brick_top(r.r), brickwidth, brickheight) != 0) return k == b;
+velocitytable make_table() {
+  velocitytable t;
+  t.vel = play_velocities();
+  for (velocity v : t.vel) t.widest = std::max({t.widest, std::abs(v.first), std::abs(v.second)});
+  t.at.assign(size_t((2 * t.widest + 1) * (2 * t.widest + 1)), -1);
+  for (size_t v = 0; v < t.vel.size(); v++)
+    t.at[size_t((t.vel[v].first + t.widest) * (2 * t.widest + 1) + t.vel[v].second + t.widest)] = int(v);
+  t.split.resize(t.vel.size());
+  for (size_t v = 0; v < t.vel.size(); v++)
+    for (int n = 1; n < 7; n++) {
+      const velocity to = turned(t.vel[v], n);
+      t.split[v][size_t(n)] = t.index(to.first, to.second);
+    }
+  return t;
+}
+
+const velocitytable &velocities() {
+  static const velocitytable table = make_table();
+  return table;
+}
+
+struct prover {
+  const std::vector<brickclass> &bricks;
+  const velocitytable &t = velocities();
+  const int nv = int(t.vel.size());
+  // For each place, the bricks a ball there may hit (level indices, in the level's order): only the
+  // unbreakable ones, and all of them. Place p's are near[nearfrom[p]] up to near[nearfrom[p + 1]].
+  std::vector<int> near, nearfrom, nearall, nearallfrom;
+  std::vector<int> within; // for each place, an unbreakable brick the ball is inside, or -1
+  std::vector<int> next; // a state's state a frame later; -1 when it comes down, -2 not yet known
+
+  int index(int x, int y, int v) const { return ((y - topmost) * xs + (x - leftmost)) * nv + v; }
+  bool inside(int x, int y) const { return x >= leftmost && x <= rightmost && y >= topmost && y < padrow; }
+  int place_x(int s) const { return leftmost + (s / nv) % xs; }
+  int place_y(int s) const { return topmost + (s / nv) / xs; }
+  const velocity &vel(int s) const { return t.vel[size_t(s % nv)]; }
+
+  explicit prover(const std::vector<brickclass> &b) : bricks(b) {
+    for (int y = topmost; y < padrow; y++)
+      for (int x = leftmost; x <= rightmost; x++) {
+        nearfrom.push_back(int(near.size()));
+        nearallfrom.push_back(int(nearall.size()));
+        for (size_t k = 0; k < bricks.size(); k++)
+          if (std::abs(bricks[k].x + brickwidth / 2 - x) < brickwidth &&
+              std::abs(bricks[k].y + brickheight / 2 - y) < brickheight + 3) {
+            nearall.push_back(int(k));
+            if (bricks[k].type == 6) near.push_back(int(k));
+          }
+      }
+    nearfrom.push_back(int(near.size()));
+    nearallfrom.push_back(int(nearall.size()));
+    within.assign(size_t(xs) * ys, -1);
+    for (int p = 0; p < xs * ys; p++)
+      for (int k = nearfrom[size_t(p)]; k < nearfrom[size_t(p + 1)] && within[size_t(p)] < 0; k++) {
+        const brickclass &w = bricks[size_t(near[size_t(k)])];
+        const int x = leftmost + p % xs, y = topmost + p / xs;
+        if (w.x <= x && x < w.x + brickwidth && w.y <= y && y < w.y + brickheight) within[size_t(p)] = near[size_t(k)];
+      }
+    // Every brick a 16 x 6 block, every ball 5 x 5: the sizes are all the ball code reads of them.
+    static unsigned char block[blockpicsize] = {brickwidth, brickheight};
+    for (auto &p : brickpic) p = block;
+    for (auto &p : ballpic) p[0] = p[1] = ballsize;
+    next.assign(size_t(xs) * ys * size_t(nv), -2);
   }
-  return false;
-}
 
-// The state a ball in state s splits off into as slot n, turned as splitballs turns it.
-int split_state(const prover &pr, int s, int n) {
-  const int nv = int(pr.vel.size());
-  const velocity t = turned(pr.vel[s % nv], n);
-  const int w = pr.velocity_index(t.first, t.second);
-  return w < 0 ? -1 : s - s % nv + w;
-}
+  int place(int x, int y) const { return (y - topmost) * xs + (x - leftmost); }
 
-ballclass ball_of(const prover &pr, int s) {
-  const int nv = int(pr.vel.size());
-  ballclass b{};
-  b.x = static_cast<int16_t>(playfield_left + (s / nv) % xs);
-  b.y = static_cast<int16_t>(playfield_top + (s / nv) / xs);
-  b.xi = static_cast<int16_t>(pr.vel[s % nv].first);
-  b.yi = static_cast<int16_t>(pr.vel[s % nv].second);
+  // One frame of the game's own ball code for ball b among the unbreakable bricks near it and brick
+  // `also` (-1: none) of the given type, or among no bricks; no pad in reach. False when b comes down.
+  bool frame(ballclass &b, int also = -1, int type = 0, bool walls = true) {
+    const int p = place(b.x, b.y);
+    numballs = 1;
+    numbricks = 0;
+    for (int k = nearallfrom[size_t(p)]; k < nearallfrom[size_t(p + 1)] && walls; k++) {
+      const int n = nearall[size_t(k)];
+      if (bricks[size_t(n)].type == 6) brick[numbricks++] = bricks[size_t(n)];
+      if (n == also) brick[numbricks++] = {bricks[size_t(n)].x, bricks[size_t(n)].y, static_cast<uint8_t>(type)};
+    }
+    attatched = 0, stickyball = 0, fireball = 0, dead = 0;
+    padx = -1000, xpadsize = 0, pady = playfield_bottom - padheight;
+    ball[0] = b;
+    handle_balls();
+    b = ball[0];
+    return dead == 0 && inside(b.x, b.y);
+  }
+
+  int step(int s) {
+    if (next[size_t(s)] != -2) return next[size_t(s)];
+    ballclass b = ball_of(s);
+    int to = -1;
+    if (frame(b)) {
+      const int w = t.index(b.xi, b.yi);
+      if (w >= 0) to = index(b.x, b.y, w);
+    }
+    return next[size_t(s)] = to;
+  }
+
+  ballclass ball_of(int s) const {
+    ballclass b{};
+    b.x = static_cast<int16_t>(place_x(s));
+    b.y = static_cast<int16_t>(place_y(s));
+    b.xi = static_cast<int16_t>(vel(s).first);
+    b.yi = static_cast<int16_t>(vel(s).second);
+    return b;
+  }
+};
+
+// The ball slot n of a split turns off a ball in state s.
+ballclass split_ball(const prover &pr, int s, int n) {
+  ballclass b = pr.ball_of(s);
+  const velocity v = turned(pr.vel(s), n);
+  b.xi = static_cast<int16_t>(v.first), b.yi = static_cast<int16_t>(v.second);
   return b;
 }
 
-} // namespace
+// A loop among the unbreakable bricks that misses some breakable bricks.
+struct badloop {
+  std::vector<int> round;  // its states, in the order the ball runs them
+  std::vector<int> missed; // the breakable bricks it never touches
+  ballloop l;              // as the message names it, the brick that stays not yet chosen
+  int verdict = 0;         // 0 not yet judged; 1 the stall rule ends it; 2 it can run for ever
+};
 
-ballloop find_ball_loop(const levelrec &level) {
-  ballloop out;
-  bool any = false;
-  for (const brickrec &b : level.bricks) any = any || b.t == 6;
-  // With nothing unbreakable a falling ball is turned up by nothing but a brick it breaks.
-  if (!any) return out;
-  prover pr(level);
-  const int nv = int(pr.vel.size());
-  const int states = int(pr.next.size());
-  // Where play puts a ball: leaving the pad upwards (launched, bounced, let go by the magnet), bounced
-  // off a breakable brick anywhere round it, and split off from any of those.
-  std::vector<unsigned char> seen(size_t(states), 0);
-  std::vector<int> todo;
-  auto reach = [&](int s) {
-    if (s >= 0 && seen[s] == 0) seen[s] = 1, todo.push_back(s);
-  };
-  // A ball's centre keeps 3 pixels from the side walls and the top (the wall tests on the next move).
-  const int leftmost = playfield_left + 3, rightmost = playfield_right - 4, topmost = playfield_top + 3;
-  for (int y = padrow - fastest; y < padrow; y++)
-    for (int x = leftmost; x <= rightmost; x++)
-      for (int v = 0; v < nv; v++)
-        if (pr.vel[v].second < 0) reach(pr.index(x, y, v));
-  for (const brickrec &b : level.bricks) {
-    if (b.t == 6) continue;
-    for (int y = std::max(topmost, brick_top(b.r) - 3); y <= brick_top(b.r) + brickheight + 2; y++)
-      for (int x = std::max(leftmost, brick_left(b.c) - 3);
-           x <= std::min(rightmost, brick_left(b.c) + brickwidth + 2); x++)
-        if (pr.inside(x, y))
-          for (int v = 0; v < nv; v++) reach(pr.index(x, y, v));
+// The bricks a ball on a cycle touches, each as if it stood alone among the unbreakable ones: the first
+// unbreakable brick the scan meets, and every breakable brick before it in the level's order that a
+// hit rule matches. False when it touches every breakable brick.
+bool judge(prover &pr, const std::vector<int> &round, badloop &out) {
+  const std::vector<brickclass> &bricks = pr.bricks;
+  std::vector<bool> hit(bricks.size(), false);
+  ballloop &l = out.l;
+  l.left = l.top = 1000, l.right = l.bottom = -1;
+  for (int c : round) {
+    const ballclass b = pr.ball_of(c);
+    l.left = std::min(l.left, int(b.x)), l.right = std::max(l.right, int(b.x));
+    l.top = std::min(l.top, int(b.y)), l.bottom = std::max(l.bottom, int(b.y));
+    const int p = pr.place(b.x, b.y);
+    for (int k = pr.nearallfrom[size_t(p)]; k < pr.nearallfrom[size_t(p + 1)]; k++) {
+      const int n = pr.nearall[size_t(k)];
+      if (hit_rule(b, bricks[size_t(n)].x, bricks[size_t(n)].y, brickwidth, brickheight) == 0) continue;
+      hit[size_t(n)] = true;
+      if (bricks[size_t(n)].type == 6) break;
+    }
   }
-  while (!todo.empty()) {
-    const int s = todo.back();
-    todo.pop_back();
-    reach(pr.step(s));
-    for (int n = 1; n < 7; n++) reach(split_state(pr, s, n));
+  for (size_t k = 0; k < bricks.size(); k++) {
+    if (bricks[k].type == 6 && hit[k]) l.walls.push_back(int(k));
+    if (bricks[k].type != 6 && !hit[k]) out.missed.push_back(int(k));
   }
-  // Each reached state's fate: down to the pad (2) or into a cycle (3); 1 while on the walk.
-  std::vector<unsigned char> fate(size_t(states), 0);
+  if (out.missed.empty()) return false;
+  // The loop is named by its first state in the state order, whichever way it was found.
+  const ballclass b = pr.ball_of(*std::min_element(round.begin(), round.end()));
+  l.found = true;
+  l.x = b.x, l.y = b.y, l.xi = b.xi, l.yi = b.yi;
+  l.frames = int(round.size());
+  out.round = round;
+  return true;
+}
+
+// The loops among the unbreakable bricks that miss a breakable brick, wherever they are, their states
+// marked 4 in `fate`. A loop turns the ball up again somewhere, and above the pad only an unbreakable
+// brick does (the top wall turns a ball down, the side walls turn it sideways): so following every
+// state that such a brick turns up meets every loop. A ball falling below every unbreakable brick can
+// only come down.
+std::vector<badloop> loops_anywhere(prover &pr, std::vector<unsigned char> &fate) {
+  int lowest = 0;
+  for (const brickclass &k : pr.bricks)
+    if (k.type == 6) lowest = std::max(lowest, k.y + brickheight + 2);
+  std::vector<badloop> out;
   std::vector<int> walk;
-  std::vector<std::vector<int>> cycles;
-  for (int s0 = 0; s0 < states; s0++) {
-    if (seen[s0] == 0 || fate[s0] != 0) continue;
+  // Each state's fate: 1 while on the walk, then down to the pad (2) or on a loop (3), 4 on a bad one.
+  auto follow = [&](int s) {
     walk.clear();
-    int s = s0;
-    while (s >= 0 && fate[s] == 0) {
-      fate[s] = 1;
+    while (s >= 0 && fate[size_t(s)] == 0) {
+      fate[size_t(s)] = 1;
       walk.push_back(s);
-      s = pr.step(s);
+      s = pr.vel(s).second > 0 && pr.place_y(s) > lowest ? -1 : pr.step(s);
     }
-    unsigned char end = s < 0 ? 2 : fate[s] == 1 ? 3 : fate[s];
-    if (s >= 0 && fate[s] == 1) cycles.emplace_back(std::find(walk.begin(), walk.end(), s), walk.end());
-    for (int w : walk) fate[w] = end;
-  }
-  for (const std::vector<int> &round : cycles) {
-    std::vector<bool> hit(level.bricks.size(), false);
-    ballloop l;
-    l.left = l.top = 1000, l.right = l.bottom = -1;
-    for (int c : round) {
-      const ballclass b = ball_of(pr, c);
-      l.left = std::min(l.left, int(b.x)), l.right = std::max(l.right, int(b.x));
-      l.top = std::min(l.top, int(b.y)), l.bottom = std::max(l.bottom, int(b.y));
-      for (size_t k = 0; k < level.bricks.size(); k++)
-        if (!hit[k] && touches(b, level, k)) hit[k] = true;
-    }
-    for (size_t k = 0; k < level.bricks.size(); k++)
-      if (level.bricks[k].t == 6 && hit[k]) l.walls.push_back(int(k));
-    for (size_t k = 0; k < level.bricks.size() && l.untouched < 0; k++)
-      if (level.bricks[k].t != 6 && !hit[k]) l.untouched = int(k);
-    if (l.untouched < 0) continue;
-    const ballclass b = ball_of(pr, round.front());
-    l.found = true;
-    l.x = b.x, l.y = b.y, l.xi = b.xi, l.yi = b.yi;
-    l.frames = int(round.size());
-    return l;
+    const bool looped = s >= 0 && fate[size_t(s)] == 1;
+    const unsigned char end = s < 0 || fate[size_t(s)] == 2 ? 2 : 3;
+    for (int w : walk) fate[size_t(w)] = end;
+    if (!looped) return;
+    badloop l;
+    if (!judge(pr, std::vector<int>(std::find(walk.begin(), walk.end(), s), walk.end()), l)) return;
+    for (int c : l.round) fate[size_t(c)] = 4;
+    out.push_back(std::move(l));
+  };
+  for (const brickclass &k : pr.bricks) {
+    if (k.type != 6) continue;
+    for (int y = std::max(topmost, k.y - 3); y <= std::min(padrow - 1, k.y + brickheight - 1); y++)
+      for (int x = std::max(leftmost, int(k.x)); x <= std::min(rightmost, k.x + brickwidth - 1); x++)
+        for (int v = 0; v < pr.nv; v++) {
+          if (pr.t.vel[size_t(v)].second < 0) continue;
+          const int s = pr.index(x, y, v), to = pr.step(s);
+          if (fate[size_t(s)] == 0 && to >= 0 && pr.vel(to).second < 0) follow(s);
+        }
   }
   return out;
 }
 
-namespace {
+// A ball the stall rule splits off, flown with the game's ball code. Among the unbreakable bricks alone
+// (`also` -1) it notes every breakable brick it would touch were that one standing, in the order met;
+// with brick `also` standing too, worn to `type`, it stops when it would break it.
+struct flight {
+  bool down = false;        // it came down to the pad's row
+  bool broke = false;       // it broke brick `also`
+  std::vector<int> touched; // without `also`
+};
 
-std::string where(const brickrec &b) {
-  return "column " + std::to_string(b.c) + ", row " + std::to_string(b.r);
+flight fly(prover &pr, ballclass b, int also = -1, int type = 0) {
+  const std::vector<brickclass> &bricks = pr.bricks;
+  flight f;
+  std::set<std::array<int, 5>> been;
+  while (been.insert({b.x, b.y, b.xi, b.yi, type}).second) {
+    const int p = pr.place(b.x, b.y);
+    for (int k = pr.nearallfrom[size_t(p)]; k < pr.nearallfrom[size_t(p + 1)]; k++) {
+      const int n = pr.nearall[size_t(k)];
+      if (also >= 0 && n != also && bricks[size_t(n)].type != 6) continue;
+      if (hit_rule(b, bricks[size_t(n)].x, bricks[size_t(n)].y, brickwidth, brickheight) == 0) continue;
+      if (bricks[size_t(n)].type == 6) break;
+      if (also >= 0 && breakable(type) == 1) {
+        f.broke = true;
+        return f;
+      }
+      if (also < 0 && std::find(f.touched.begin(), f.touched.end(), n) == f.touched.end())
+        f.touched.push_back(n);
+      if (also >= 0) break;
+    }
+    if (!pr.frame(b, also, type)) {
+      f.down = true;
+      return f;
+    }
+    for (int k = 0; k < numbricks; k++)
+      if (brick[k].type != 6) type = brick[k].type;
+  }
+  return f;
 }
 
-// A ball that can circle for ever where it neither comes down nor breaks anything: an error.
-void lint_loops(const levelrec &lev, const std::string &name, diagclass &d) {
-  ballloop l = find_ball_loop(lev);
-  if (!l.found) return;
-  const brickrec &b = lev.bricks[l.untouched];
-  std::string walls;
-  for (size_t k = 0; k < l.walls.size(); k++)
-    walls += (k == 0                    ? ", bouncing off the unbreakable bricks at "
-              : k + 1 == l.walls.size() ? " and "
-                                        : ", ") +
-             where(lev.bricks[l.walls[k]]);
-  error(d, lev.file, lev.line,
-        name + " may never end: a ball at (" + std::to_string(l.x) + ", " + std::to_string(l.y) +
-            ") moving (" + std::to_string(l.xi) + ", " + std::to_string(l.yi) + ") loops for ever, every " +
-            std::to_string(l.frames) + " frames, over x " + std::to_string(l.left) + " to " +
-            std::to_string(l.right) + " and y " + std::to_string(l.top) + " to " + std::to_string(l.bottom) +
-            ", never down to the pad nor onto a breakable brick (the one at " + where(b) + " stays)" + walls);
+// The stall rule splits a ball that has broken nothing and met no pad for 201 frames: alone in play, it
+// gets two more balls where it is, turned by 1 and 2 radians. A loop that misses brick `b` can run for
+// ever only if, somewhere on it, neither comes down to the pad nor breaks `b`; true when it cannot.
+bool split_ends(prover &pr, const std::vector<flight> &splits, const std::vector<int> &round, int b) {
+  const int type = pr.bricks[size_t(b)].type;
+  auto ends = [&](size_t i) {
+    const flight &f = splits[i];
+    if (std::find(f.touched.begin(), f.touched.end(), b) == f.touched.end()) return f.down;
+    // A silver brick may be worn down already: every hit it can still take.
+    const int c = round[i / 2], n = int(i % 2) + 1;
+    for (int t = type; breakable(t) == -1; t--) {
+      const flight g = fly(pr, split_ball(pr, c, n), b, t);
+      if (!g.down && !g.broke) return false;
+    }
+    return true;
+  };
+  for (size_t i = 0; i < splits.size(); i += 2)
+    if (!ends(i) && !ends(i + 1)) return false;
+  return true;
+}
+
+// Judged once, when play first brings a ball onto the loop: the brick that stays, or -1.
+int stays(prover &pr, badloop &l) {
+  std::vector<flight> splits;
+  for (int c : l.round)
+    for (int n : {1, 2}) splits.push_back(fly(pr, split_ball(pr, c, n)));
+  for (int b : l.missed)
+    if (!split_ends(pr, splits, l.round, b)) return b;
+  return -1;
+}
+
+// Where a ball bouncing off breakable brick n can be: where n's hit rules reach, with any velocity (so
+// the frame of the bounce and the one after, at least). Not inside an unbreakable brick (below).
+bool round_brick(const prover &pr, int n, int x, int y) {
+  const brickclass &k = pr.bricks[size_t(n)];
+  const bool across = k.x <= x && x < k.x + brickwidth, beside = k.y <= y && y < k.y + brickheight;
+  return ((across && k.y - 3 <= y && y <= k.y + brickheight + 2) ||
+          (beside && k.x - 3 <= x && x <= k.x + brickwidth + 2)) &&
+         pr.within[size_t(pr.place(x, y))] < 0;
 }
 
 } // namespace
 
-bool prove_levels(const std::vector<levelrec> &levels, diagclass &d) {
-  size_t errors_before = d.errors.size();
-  for (size_t n = 0; n < levels.size(); n++) lint_loops(levels[n], "level " + std::to_string(n + 1), d);
-  return d.errors.size() == errors_before;
+ballloop find_ball_loop(const std::vector<brickclass> &bricks) {
+  bool any = false;
+  for (const brickclass &b : bricks) any = any || b.type == 6;
+  // With nothing unbreakable a falling ball is turned up by nothing but a brick it breaks.
+  if (!any) return {};
+  prover pr(bricks);
+  const size_t states = pr.next.size();
+  std::vector<unsigned char> fate(states, 0);
+  std::vector<badloop> bad = loops_anywhere(pr, fate);
+  if (bad.empty()) return {};
+  std::unordered_map<int, size_t> loopof;
+  for (size_t k = 0; k < bad.size(); k++)
+    for (int c : bad[k].round) loopof[c] = k;
+  // Where play puts a ball: leaving the pad upwards (launched, bounced, let go by the magnet), bounced
+  // off a breakable brick anywhere round it, and split off from any of those. The first loop such a
+  // ball runs onto that the stall rule does not end is the level's.
+  std::vector<unsigned char> seen(states, 0);
+  std::vector<int> todo;
+  badloop *onto = nullptr;
+  auto reach = [&](int s) {
+    if (s < 0 || seen[size_t(s)] != 0) return;
+    seen[size_t(s)] = 1, todo.push_back(s);
+    if (fate[size_t(s)] != 4 || onto != nullptr) return;
+    badloop &l = bad[loopof.at(s)];
+    if (l.verdict == 0) {
+      l.l.untouched = stays(pr, l);
+      l.verdict = l.l.untouched < 0 ? 1 : 2;
+    }
+    if (l.verdict == 2) onto = &l;
+  };
+  for (int y = padrow - fastest; y < padrow; y++)
+    for (int x = leftmost; x <= rightmost; x++)
+      for (int v = 0; v < pr.nv; v++)
+        if (pr.t.vel[size_t(v)].second < 0) reach(pr.index(x, y, v));
+  for (size_t k = 0; k < bricks.size(); k++) {
+    const brickclass &b = bricks[k];
+    if (b.type == 6) continue;
+    for (int y = std::max(topmost, b.y - 3); y <= std::min(padrow - 1, b.y + brickheight + 2); y++)
+      for (int x = std::max(leftmost, b.x - 3); x <= std::min(rightmost, b.x + brickwidth + 2); x++)
+        if (round_brick(pr, int(k), x, y))
+          for (int v = 0; v < pr.nv; v++) reach(pr.index(x, y, v));
+  }
+  while (!todo.empty() && onto == nullptr) {
+    const int s = todo.back();
+    todo.pop_back();
+    reach(pr.step(s));
+    for (int n = 1; n < 7 && pr.within[size_t(s / pr.nv)] < 0; n++) {
+      const int w = pr.t.split[size_t(s % pr.nv)][size_t(n)];
+      if (w >= 0) reach(s - s % pr.nv + w);
+    }
+  }
+  return onto != nullptr ? onto->l : ballloop{};
 }

@@ -6,6 +6,7 @@
 
 #include "game/geometry.h"
 #include "game/levelfile.h"
+#include "sets/levelloops.h"
 
 namespace {
 
@@ -237,8 +238,8 @@ bool lint_brick(const levelrec &lev, size_t i, diagclass &d) {
   return fine;
 }
 
-// The first three bricks of a level that no ball can reach, each an error.
-void lint_reach(const levelrec &lev, const std::string &name, diagclass &d) {
+// The first three bricks of a level that no ball can reach, each an error; false when there are any.
+bool lint_reach(const levelrec &lev, const std::string &name, diagclass &d) {
   std::vector<int> shut = enclosed_bricks(lev);
   for (size_t k = 0; k < shut.size() && k < 3; k++) {
     const brickrec &b = lev.bricks[shut[k]];
@@ -247,9 +248,35 @@ void lint_reach(const levelrec &lev, const std::string &name, diagclass &d) {
           name + " cannot be finished: the brick at " + where(b) +
               " is closed in by unbreakable bricks, no ball can reach it" + more);
   }
+  return shut.empty();
 }
 
-// Level n (from 0): its capsule chance, its bricks one by one, something to break, every brick in reach.
+// A ball that can circle for ever where it neither comes down nor breaks anything: an error naming one
+// state of the loop, where it runs, a brick that would stay and the unbreakable bricks it bounces off.
+void lint_loops(const levelrec &lev, const std::string &name, diagclass &d) {
+  std::vector<brickclass> bricks;
+  for (const brickrec &b : lev.bricks)
+    bricks.push_back({static_cast<int16_t>(brick_left(b.c)), static_cast<int16_t>(brick_top(b.r)),
+                      static_cast<uint8_t>(b.t)});
+  const ballloop l = find_ball_loop(bricks);
+  if (!l.found) return;
+  std::string walls;
+  for (size_t k = 0; k < l.walls.size(); k++)
+    walls += (k == 0                    ? ", bouncing off the unbreakable bricks at "
+              : k + 1 == l.walls.size() ? " and "
+                                        : ", ") +
+             where(lev.bricks[size_t(l.walls[k])]);
+  error(d, lev.file, lev.line,
+        name + " may never end: a ball at (" + std::to_string(l.x) + ", " + std::to_string(l.y) +
+            ") moving (" + std::to_string(l.xi) + ", " + std::to_string(l.yi) + ") loops for ever, every " +
+            std::to_string(l.frames) + " frames, over x " + std::to_string(l.left) + " to " +
+            std::to_string(l.right) + " and y " + std::to_string(l.top) + " to " + std::to_string(l.bottom) +
+            ", never down to the pad nor onto a breakable brick (the one at " +
+            where(lev.bricks[size_t(l.untouched)]) + " stays)" + walls);
+}
+
+// Level n (from 0): its capsule chance, its bricks one by one, something to break, every brick in reach,
+// no ball that loops for ever.
 void lint_level(const levelrec &lev, size_t n, diagclass &d) {
   std::string name = "level " + std::to_string(n + 1);
   if (lev.chance == -1 && lev.chance_line == 0)
@@ -267,7 +294,7 @@ void lint_level(const levelrec &lev, size_t n, diagclass &d) {
   }
   if (breakables == 0)
     error(d, lev.file, lev.line, name + " has nothing to break: it would end as soon as it starts");
-  if (fine) lint_reach(lev, name, d);
+  if (fine && breakables > 0 && lint_reach(lev, name, d)) lint_loops(lev, name, d);
 }
 
 } // namespace

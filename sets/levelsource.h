@@ -28,8 +28,9 @@ struct levelrec {
 // Appends the levels of one source to `levels`.
 bool parse_levels(const std::string &file, const std::string &text, std::vector<levelrec> &levels,
                   diagclass &d);
-// Every check that makes a level playable: counts, capsule chance, types, the playfield, overlaps and
-// bricks that no ball can reach.
+// Every check that makes a level playable: counts, capsule chance, types, the playfield, overlaps,
+// bricks that no ball can reach and balls that can loop for ever (sets/levelloops.h, which writes the
+// game's ball and brick globals while it works).
 bool lint_levels(const std::vector<levelrec> &levels, const std::string &file, diagclass &d);
 // The bricks of one level that no ball can ever reach (indices into its bricks).
 std::vector<int> enclosed_bricks(const levelrec &level);

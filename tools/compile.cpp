@@ -11,7 +11,6 @@
 #include "pc/palette.h"
 #include "pc/pc.h"
 #include "tools/fontsource.h"
-#include "sets/levelloops.h"
 #include "sets/levelsource.h"
 #include "tools/picsource.h"
 #include "tools/slots.h"
@@ -233,12 +232,6 @@ bool parse_sources(const std::vector<std::string> &srcs, std::vector<std::string
 }
 
 } // namespace
-
-bool prove_level_sources(const std::vector<std::string> &srcs, diagclass &d) {
-  std::vector<std::string> files;
-  std::vector<levelrec> levels;
-  return parse_sources(srcs, files, levels, d) && prove_levels(levels, d);
-}
 
 bool compile_levels(const std::vector<std::string> &srcs, const std::string &out, diagclass &d) {
   std::vector<std::string> files;

@@ -12,8 +12,6 @@ bool compile_picture(const std::string &src, const std::string &out, diagclass &
 bool compile_font(const std::string &src, const std::string &out, diagclass &d);
 // `srcs` are level sources or folders of them (*.txt, in name order), concatenated in that order.
 bool compile_levels(const std::vector<std::string> &srcs, const std::string &out, diagclass &d);
-// The proof that every level of the sources can end (sets/levelloops.h); errors for those that may not.
-bool prove_level_sources(const std::vector<std::string> &srcs, diagclass &d);
 bool decompile_picture(const std::string &in, const std::string &out, diagclass &d);
 bool decompile_font(const std::string &in, const std::string &out, diagclass &d);
 bool decompile_levels(const std::string &in, const std::string &out, diagclass &d);

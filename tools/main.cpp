@@ -18,7 +18,6 @@ static const char usage[] =
     "  compile-picture SRC.txt OUT.pic      text art to a PIC file (the name picks the slot checked)\n"
     "  compile-font SRC.txt OUT.BLF         glyph sheet to a BLF font\n"
     "  compile-levels SRC... OUT.DAT        level sources (files or folders of *.txt, in name order)\n"
-    "  prove-levels SRC...                  that no ball can loop for ever in a level of the sources\n"
     "  decompile-picture IN.pic OUT.txt     and back again\n"
     "  decompile-font IN.BLF OUT.txt\n"
     "  decompile-levels IN.DAT OUT.txt\n"
@@ -110,11 +109,6 @@ int main(int argc, char **argv) {
     std::string out = a.back();
     a.pop_back();
     return finish(d, compile_levels(a, out, d));
-  }
-  if (cmd == "prove-levels" && !a.empty()) {
-    bool ok = prove_level_sources(a, d);
-    if (ok) std::printf("tiptoo-assets: no ball can loop for ever in these levels\n");
-    return finish(d, ok);
   }
   if (cmd == "check" && a.size() == 1) {
     bool ok = check_data(a[0], d);

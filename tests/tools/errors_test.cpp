@@ -260,7 +260,7 @@ TEST(asset_errors, a_level_a_ball_can_loop_in_for_ever_is_refused_with_the_loop)
        ":1: error: level 1 may never end: a ball at ("},
   };
   for (const auto &c : cases) {
-    ran r = assets({"prove-levels", c.src});
+    ran r = assets({"compile-levels", c.src, s.at("LEVELS.DAT")});
     if (c.refused.empty()) {
       EXPECT_EQ(r.status, 0) << c.src << r.output;
       continue;

@@ -3,11 +3,14 @@
 // state, never down to the pad's row and never breaking a brick.
 #include "assets_fixture.h"
 
+#include <fstream>
+#include <iterator>
 #include <regex>
 
 #include "game/ball.h"
 #include "game/geometry.h"
 #include "game/state.h"
+#include "sets/levelsource.h"
 
 using namespace assets_test;
 
@@ -17,7 +20,7 @@ TEST(level_prover, a_loop_it_names_is_one_the_game_runs) {
   for (const char *name : {"old-maze.txt", "old-fortress.txt"}) {
     scratch s;
     const std::string src = std::string(TIPTOO_SOURCE_DIR) + "/tests/tools/fixtures/" + name;
-    ran r = assets({"prove-levels", src});
+    ran r = assets({"compile-levels", src, s.at("LEVELS.DAT")});
     std::smatch m;
     const std::regex said(
         R"(a ball at \((\d+), (\d+)\) moving \((-?\d+), (-?\d+)\) loops for ever, every (\d+) )"
@@ -25,20 +28,21 @@ TEST(level_prover, a_loop_it_names_is_one_the_game_runs) {
     ASSERT_TRUE(std::regex_search(r.output, m, said)) << r.output;
     const int x = std::stoi(m[1]), y = std::stoi(m[2]), xi = std::stoi(m[3]), yi = std::stoi(m[4]);
     const int frames = std::stoi(m[5]), column = std::stoi(m[6]), row = std::stoi(m[7]);
-    ASSERT_EQ(assets({"compile-levels", src, s.at("LEVELS.DAT")}).status, 0);
-    const std::string dat = s.text("LEVELS.DAT");
+    std::vector<levelrec> levels;
+    diagclass d;
+    std::ifstream in(src);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_TRUE(parse_levels(src, text, levels, d)) << name;
     // The unbreakable bricks and the brick that stays, in the level's order.
     unsigned char block[blockpicsize] = {brickwidth, brickheight};
     for (auto &p : brickpic) p = block;
     for (auto &p : ballpic) p[0] = p[1] = 5;
     numbricks = breakables = 0;
-    for (size_t at = 3; at + 2 < dat.size(); at += 3) {
-      const int c = static_cast<unsigned char>(dat[at]), w = static_cast<unsigned char>(dat[at + 1]);
-      const int t = static_cast<unsigned char>(dat[at + 2]);
-      if (t != 6 && (c != column || w != row)) continue;
-      brick[numbricks++] = {static_cast<int16_t>(brick_left(c)), static_cast<int16_t>(brick_top(w)),
-                            static_cast<uint8_t>(t)};
-      if (t != 6) breakables++;
+    for (const brickrec &b : levels.front().bricks) {
+      if (b.t != 6 && (b.c != column || b.r != row)) continue;
+      brick[numbricks++] = {static_cast<int16_t>(brick_left(b.c)), static_cast<int16_t>(brick_top(b.r)),
+                            static_cast<uint8_t>(b.t)};
+      if (b.t != 6) breakables++;
     }
     ASSERT_EQ(breakables, 1) << name;
     numballs = 1;
