@@ -9,8 +9,10 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "game/ball.h"
@@ -198,14 +200,6 @@ struct prover {
   }
 };
 
-// The ball slot n of a split turns off a ball in state s.
-ballclass split_ball(const prover &pr, int s, int n) {
-  ballclass b = pr.ball_of(s);
-  const velocity v = turned(pr.vel(s), n);
-  b.xi = static_cast<int16_t>(v.first), b.yi = static_cast<int16_t>(v.second);
-  return b;
-}
-
 // A loop among the unbreakable bricks that misses some breakable bricks.
 struct badloop {
   std::vector<int> round;  // its states, in the order the ball runs them
@@ -289,20 +283,34 @@ std::vector<badloop> loops_anywhere(prover &pr, std::vector<unsigned char> &fate
   return out;
 }
 
-// A ball the stall rule splits off, flown with the game's ball code. Among the unbreakable bricks alone
-// (`also` -1) it notes every breakable brick it would touch were that one standing, in the order met;
-// with brick `also` standing too, worn to `type`, it stops when it would break it.
+// The stall rule splits the balls when for 201 frames none has broken a brick or met the pad.
+constexpr int stallframes = 201;
+
+// A ball the stall rule splits off, flown with the game's ball code until it comes down or runs round
+// a cycle. Among the unbreakable bricks alone (`also` -1) it notes every breakable brick it would touch
+// were that one standing, in the order met; with brick `also` standing too, worn to `type`, it stops
+// when it would break it.
 struct flight {
   bool down = false;        // it came down to the pad's row
   bool broke = false;       // it broke brick `also`
   std::vector<int> touched; // without `also`
+  bool lasted = false;      // it was still flying at the next split, in state `then`
+  ballclass then{};
 };
 
 flight fly(prover &pr, ballclass b, int also = -1, int type = 0) {
   const std::vector<brickclass> &bricks = pr.bricks;
   flight f;
-  std::set<std::array<int, 5>> been;
-  while (been.insert({b.x, b.y, b.xi, b.yi, type}).second) {
+  auto state = [&] {
+    return (uint64_t(uint8_t(b.x)) << 44) | (uint64_t(uint8_t(b.y)) << 36) | (uint64_t(uint16_t(b.xi)) << 20) |
+           (uint64_t(uint16_t(b.yi)) << 4) | uint64_t(type);
+  };
+  // Round a cycle once it meets a state it was in before (Brent's way: compared with the state at the
+  // last power of two frames), and past the next split.
+  uint64_t mark = state();
+  for (int frames = 0, span = 1;; frames++) {
+    if (frames >= stallframes && frames > 0 && state() == mark) break;
+    if (frames == span) mark = state(), span *= 2;
     const int p = pr.place(b.x, b.y);
     for (int k = pr.nearallfrom[size_t(p)]; k < pr.nearallfrom[size_t(p + 1)]; k++) {
       const int n = pr.nearall[size_t(k)];
@@ -323,38 +331,75 @@ flight fly(prover &pr, ballclass b, int also = -1, int type = 0) {
     }
     for (int k = 0; k < numbricks; k++)
       if (brick[k].type != 6) type = brick[k].type;
+    if (frames + 1 == stallframes) f.lasted = true, f.then = b;
   }
   return f;
 }
 
-// The stall rule splits a ball that has broken nothing and met no pad for 201 frames: alone in play, it
-// gets two more balls where it is, turned by 1 and 2 radians. A loop that misses brick `b` can run for
-// ever only if, somewhere on it, neither comes down to the pad nor breaks `b`; true when it cannot.
-bool split_ends(prover &pr, const std::vector<flight> &splits, const std::vector<int> &round, int b) {
-  const int type = pr.bricks[size_t(b)].type;
-  auto ends = [&](size_t i) {
-    const flight &f = splits[i];
-    if (std::find(f.touched.begin(), f.touched.end(), b) == f.touched.end()) return f.down;
-    // A silver brick may be worn down already: every hit it can still take.
-    const int c = round[i / 2], n = int(i % 2) + 1;
-    for (int t = type; breakable(t) == -1; t--) {
-      const flight g = fly(pr, split_ball(pr, c, n), b, t);
-      if (!g.down && !g.broke) return false;
-    }
-    return true;
-  };
-  for (size_t i = 0; i < splits.size(); i += 2)
-    if (!ends(i) && !ends(i + 1)) return false;
-  return true;
+ballclass split_off(ballclass b, int n) {
+  const velocity v = turned({b.xi, b.yi}, n);
+  b.xi = static_cast<int16_t>(v.first), b.yi = static_cast<int16_t>(v.second);
+  return b;
 }
 
-// Judged once, when play first brings a ball onto the loop: the brick that stays, or -1.
-int stays(prover &pr, badloop &l) {
-  std::vector<flight> splits;
-  for (int c : l.round)
-    for (int n : {1, 2}) splits.push_back(fly(pr, split_ball(pr, c, n)));
+using flights = std::unordered_map<uint64_t, flight>;
+
+// The flight of a ball from `start` with brick k standing among the unbreakable bricks: the one among
+// the unbreakable bricks alone while it does not touch k. A silver brick k is taken at its full
+// strength, worn by this ball alone: worn by others too, it would only break sooner.
+const flight &flight_with(prover &pr, flights &known, const ballclass &start, int k) {
+  uint64_t key = (uint64_t(uint8_t(start.x)) << 48) | (uint64_t(uint8_t(start.y)) << 40) |
+                 (uint64_t(uint16_t(start.xi)) << 24) | (uint64_t(uint16_t(start.yi)) << 8);
+  auto f = known.find(key);
+  if (f == known.end()) f = known.emplace(key, fly(pr, start)).first;
+  const std::vector<int> &touched = f->second.touched;
+  if (std::find(touched.begin(), touched.end(), k) == touched.end()) return f->second;
+  key |= uint64_t(k + 1);
+  auto g = known.find(key);
+  if (g == known.end()) g = known.emplace(key, fly(pr, start, k, pr.bricks[size_t(k)].type)).first;
+  return g->second;
+}
+
+// A ball alone in play on the loop, in state s when the stall rule splits it. While nothing breaks
+// and no ball comes down, the rule splits again every 201 frames, slot n from ball n - 2 (slots 1 and
+// 2 from ball 0), until seven balls fly. True when one of the six it adds comes down to the pad or
+// breaks brick k.
+bool stall_ends(prover &pr, flights &known, int s, int k) {
+  ballclass at[7];
+  at[0] = pr.ball_of(s);
+  for (int n = 1; n < 7; n += 2) {
+    for (int m : {n, n + 1}) at[m] = split_off(at[m <= 2 ? 0 : m - 2], m);
+    for (int m : {n, n + 1}) {
+      const flight &f = flight_with(pr, known, at[m], k);
+      if (f.down || f.broke) return true;
+      at[m] = f.then;
+    }
+  }
+  return false;
+}
+
+// Judged once, when play first brings a ball onto the loop: the brick that stays, or -1 when the
+// stall rule ends the loop wherever on it the ball is split.
+int stays(prover &pr, flights &known, const badloop &l) {
+  // First among the unbreakable bricks alone: whether a split ball comes down, and the bricks the split
+  // balls touch until then. Only a brick they touch needs the rule followed with it standing.
+  std::vector<bool> down(l.round.size(), false);
+  std::vector<std::vector<bool>> touched(l.round.size(), std::vector<bool>(pr.bricks.size(), false));
+  for (size_t i = 0; i < l.round.size(); i++) {
+    ballclass at[7];
+    at[0] = pr.ball_of(l.round[i]);
+    for (int n = 1; n < 7 && !down[i]; n++) {
+      at[n] = split_off(at[n <= 2 ? 0 : n - 2], n);
+      const flight &f = flight_with(pr, known, at[n], -1);
+      for (int k : f.touched) touched[i][size_t(k)] = true;
+      down[i] = f.down;
+      at[n] = f.then;
+    }
+  }
   for (int b : l.missed)
-    if (!split_ends(pr, splits, l.round, b)) return b;
+    for (size_t i = 0; i < l.round.size(); i++) {
+      if (touched[i][size_t(b)] ? !stall_ends(pr, known, l.round[i], b) : !down[i]) return b;
+    }
   return -1;
 }
 
@@ -389,13 +434,14 @@ ballloop find_ball_loop(const std::vector<brickclass> &bricks) {
   std::vector<unsigned char> seen(states, 0);
   std::vector<int> todo;
   badloop *onto = nullptr;
+  flights known; // the flights of split balls, from where they start
   auto reach = [&](int s) {
     if (s < 0 || seen[size_t(s)] != 0) return;
     seen[size_t(s)] = 1, todo.push_back(s);
     if (fate[size_t(s)] != 4 || onto != nullptr) return;
     badloop &l = bad[loopof.at(s)];
     if (l.verdict == 0) {
-      l.l.untouched = stays(pr, l);
+      l.l.untouched = stays(pr, known, l);
       l.verdict = l.l.untouched < 0 ? 1 : 2;
     }
     if (l.verdict == 2) onto = &l;

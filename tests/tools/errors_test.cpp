@@ -253,20 +253,27 @@ TEST(asset_errors, a_level_a_ball_can_loop_in_for_ever_is_refused_with_the_loop)
       // Nothing unbreakable: a ball that does not break a brick comes down to the pad.
       {s.write("open.txt", "level Open\nchance 5\n 4 |00000000000000000000|\n20 |......777777........|\n"),
        ""},
-      // A shelf of unbreakable bricks from wall to wall, one brick above it: a ball over the shelf never
-      // comes down.
+      // A shelf of unbreakable bricks from wall to wall, one brick above it: no ball gets there, and that
+      // is what the level is refused for, not a ball circling over the shelf.
       {s.write("shelf.txt", "level Shelf\nchance 5\n 2 |........00..........|\n20 |66666666666666666666|\n"
                             "30 |00000000000000000000|\n"),
-       ":1: error: level 1 may never end: a ball at ("},
+       ":3: error: level 1 cannot be finished: the brick at column 8, row 2 is closed in"},
+      // Balls circle in the channel under the top wall, but those the stall rule splits off them fall out.
+      {s.write("channel.txt", "level Channel\nchance 5\n 0 |00..................|\n 6 |66....66666666....66|\n"), ""},
+      // A fast ball cuts into the corner of an unbreakable brick for a frame and bounces out again.
+      {s.write("block.txt", "level Block\nchance 5\n 0 |00..................|\nbrick 9 20 6\n"), ""},
   };
   for (const auto &c : cases) {
-    ran r = assets({"compile-levels", c.src, s.at("LEVELS.DAT")});
+    const std::string out = s.at(std::filesystem::path(c.src).stem().string() + ".DAT");
+    ran r = assets({"compile-levels", c.src, out});
     if (c.refused.empty()) {
       EXPECT_EQ(r.status, 0) << c.src << r.output;
       continue;
     }
     EXPECT_EQ(r.status, 1) << c.src << r.output;
+    EXPECT_FALSE(std::filesystem::exists(out)) << c.src;
     EXPECT_NE(r.output.find(c.src + c.refused), std::string::npos) << r.output;
+    if (c.refused.find("may never end") == std::string::npos) continue;
     // Where it runs and the brick it never reaches.
     EXPECT_NE(r.output.find(" loops for ever, every "), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("never down to the pad nor onto a breakable brick (the one at column "),
