@@ -83,8 +83,8 @@ std::vector<velocity> play_velocities() {
 // split turns it to.
 struct velocitytable {
   std::vector<velocity> vel;
-  int widest = 0;                       // the largest component
-  std::vector<int> at;                  // (xi + widest) * (2 widest + 1) + yi + widest -> index, or -1
+  int widest = 0;                        // the largest component
+  std::vector<int> at;                   // (xi + widest) * (2 widest + 1) + yi + widest -> index, or -1
   std::vector<std::array<int, 7>> split; // [v][n], n 1 to 6: the index of v turned for slot n, or -1
 
   int index(int xi, int yi) const {
@@ -122,7 +122,7 @@ struct prover {
   // unbreakable ones, and all of them. Place p's are near[nearfrom[p]] up to near[nearfrom[p + 1]].
   std::vector<int> near, nearfrom, nearall, nearallfrom;
   std::vector<int> within; // for each place, an unbreakable brick the ball is inside, or -1
-  std::vector<int> next; // a state's state a frame later; -1 when it comes down, -2 not yet known
+  std::vector<int> next;   // a state's state a frame later; -1 when it comes down, -2 not yet known
 
   int index(int x, int y, int v) const { return ((y - topmost) * xs + (x - leftmost)) * nv + v; }
   bool inside(int x, int y) const { return x >= leftmost && x <= rightmost && y >= topmost && y < padrow; }
@@ -149,7 +149,8 @@ struct prover {
       for (int k = nearfrom[size_t(p)]; k < nearfrom[size_t(p + 1)] && within[size_t(p)] < 0; k++) {
         const brickclass &w = bricks[size_t(near[size_t(k)])];
         const int x = leftmost + p % xs, y = topmost + p / xs;
-        if (w.x <= x && x < w.x + brickwidth && w.y <= y && y < w.y + brickheight) within[size_t(p)] = near[size_t(k)];
+        if (w.x <= x && x < w.x + brickwidth && w.y <= y && y < w.y + brickheight)
+          within[size_t(p)] = near[size_t(k)];
       }
     // Every brick a 16 x 6 block, every ball 5 x 5: the sizes are all the ball code reads of them.
     static unsigned char block[blockpicsize] = {brickwidth, brickheight};
@@ -169,7 +170,8 @@ struct prover {
     for (int k = nearallfrom[size_t(p)]; k < nearallfrom[size_t(p + 1)] && walls; k++) {
       const int n = nearall[size_t(k)];
       if (bricks[size_t(n)].type == 6) brick[numbricks++] = bricks[size_t(n)];
-      if (n == also) brick[numbricks++] = {bricks[size_t(n)].x, bricks[size_t(n)].y, static_cast<uint8_t>(type)};
+      if (n == also)
+        brick[numbricks++] = {bricks[size_t(n)].x, bricks[size_t(n)].y, static_cast<uint8_t>(type)};
     }
     attatched = 0, stickyball = 0, fireball = 0, dead = 0;
     padx = -1000, xpadsize = 0, pady = playfield_bottom - padheight;
@@ -302,8 +304,8 @@ flight fly(prover &pr, ballclass b, int also = -1, int type = 0) {
   const std::vector<brickclass> &bricks = pr.bricks;
   flight f;
   auto state = [&] {
-    return (uint64_t(uint8_t(b.x)) << 44) | (uint64_t(uint8_t(b.y)) << 36) | (uint64_t(uint16_t(b.xi)) << 20) |
-           (uint64_t(uint16_t(b.yi)) << 4) | uint64_t(type);
+    return (uint64_t(uint8_t(b.x)) << 44) | (uint64_t(uint8_t(b.y)) << 36) |
+           (uint64_t(uint16_t(b.xi)) << 20) | (uint64_t(uint16_t(b.yi)) << 4) | uint64_t(type);
   };
   // Round a cycle once it meets a state it was in before (Brent's way: compared with the state at the
   // last power of two frames), and past the next split.

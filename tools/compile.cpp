@@ -10,8 +10,8 @@
 #include "gfx/picture.h"
 #include "pc/palette.h"
 #include "pc/pc.h"
-#include "tools/fontsource.h"
 #include "sets/levelsource.h"
+#include "tools/fontsource.h"
 #include "tools/picsource.h"
 #include "tools/slots.h"
 

@@ -8,10 +8,10 @@
 
 #include "headless/headless.h"
 #include "pc/backend.h"
+#include "sets/text.h"
 #include "tools/compile.h"
 #include "tools/icon.h"
 #include "tools/sheet.h"
-#include "sets/text.h"
 
 static const char usage[] =
     "usage: tiptoo-assets COMMAND ...\n"

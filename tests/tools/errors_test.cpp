@@ -259,7 +259,9 @@ TEST(asset_errors, a_level_a_ball_can_loop_in_for_ever_is_refused_with_the_loop)
                             "30 |00000000000000000000|\n"),
        ":3: error: level 1 cannot be finished: the brick at column 8, row 2 is closed in"},
       // Balls circle in the channel under the top wall, but those the stall rule splits off them fall out.
-      {s.write("channel.txt", "level Channel\nchance 5\n 0 |00..................|\n 6 |66....66666666....66|\n"), ""},
+      {s.write("channel.txt",
+               "level Channel\nchance 5\n 0 |00..................|\n 6 |66....66666666....66|\n"),
+       ""},
       // A fast ball cuts into the corner of an unbreakable brick for a frame and bounces out again.
       {s.write("block.txt", "level Block\nchance 5\n 0 |00..................|\nbrick 9 20 6\n"), ""},
   };
