@@ -398,9 +398,13 @@ int stays(prover &pr, flights &known, const badloop &l) {
       at[n] = f.then;
     }
   }
+  // A split ball that touches a brick of one hit breaks it; one that only wears it down is followed.
   for (int b : l.missed)
     for (size_t i = 0; i < l.round.size(); i++) {
-      if (touched[i][size_t(b)] ? !stall_ends(pr, known, l.round[i], b) : !down[i]) return b;
+      if (!touched[i][size_t(b)]
+              ? !down[i]
+              : breakable(pr.bricks[size_t(b)].type) != 1 && !stall_ends(pr, known, l.round[i], b))
+        return b;
     }
   return -1;
 }
