@@ -1,18 +1,16 @@
 // Every state of a flying ball is a position and a velocity; a frame is a function of it and of the
 // standing bricks, so a ball that never breaks a brick nor comes down runs into a cycle. The bricks
 // that break are taken as gone (any of them may be, in play), the unbreakable ones stand: a cycle that
-// misses some breakable brick, and that play can bring a ball onto, is a loop that brick's level cannot
-// end with.
+// misses some breakable brick, that play can bring a ball onto, and that not even the balls the stall
+// rule splits off it get out of, is a loop that brick's level cannot end with.
 #include "sets/levelloops.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
-#include <map>
 #include <set>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 
 #include "game/ball.h"

@@ -1,6 +1,7 @@
 // The proof that a level can end: no ball, in any state play can bring about, circles for ever where
-// it never comes down to the pad's row nor touches a breakable brick. Runs the game's own ball code
-// (game/ball.h) over a level's bricks; writes the game's ball and brick globals while it works.
+// it never comes down to the pad's row nor touches a breakable brick, and where the balls the stall
+// rule splits off it do neither either. Runs the game's own ball code (game/ball.h) over a level's
+// bricks; writes the game's ball and brick globals while it works.
 #pragma once
 
 #include <vector>
@@ -16,6 +17,6 @@ struct ballloop {
   std::vector<int> walls;                       // the unbreakable bricks it bounces off (indices)
 };
 
-// The first loop found among a level's bricks (in the level's order, as the game loads them), or
-// found == false when every ball comes down or breaks a brick.
+// The first such loop found among a level's bricks (in the level's order, as the game loads them),
+// or found == false when every ball, or a ball split off it, comes down or breaks a brick.
 ballloop find_ball_loop(const std::vector<brickclass> &bricks);
