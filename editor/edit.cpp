@@ -118,7 +118,7 @@ levelmarks lint_level(const levelrec &lev) {
   m.shut = enclosed_bricks(lev);
   // The linter's own words, for this one level: "level 1" is the level shown.
   diagclass d;
-  lint_levels({lev}, "", d);
+  lint_levels({lev}, "", d, false); // the proof runs apart, once input rests
   for (const std::string &err : d.errors) {
     std::string what = err.substr(err.find("error: ") + 7);
     if (what.rfind("level 1 ", 0) == 0) what = "This level " + what.substr(8);
@@ -174,7 +174,11 @@ void put_back(const keptgame &k) {
 ballloop prove_level(const levelrec &lev) {
   static keptgame kept; // large: not on the stack
   keep(kept);
-  ballloop found = find_ball_loop(lev);
+  std::vector<brickclass> bricks;
+  for (const brickrec &b : lev.bricks)
+    bricks.push_back({static_cast<int16_t>(brick_left(b.c)), static_cast<int16_t>(brick_top(b.r)),
+                      static_cast<uint8_t>(b.t)});
+  ballloop found = find_ball_loop(bricks);
   put_back(kept);
   return found;
 }

@@ -277,7 +277,7 @@ void lint_loops(const levelrec &lev, const std::string &name, diagclass &d) {
 
 // Level n (from 0): its capsule chance, its bricks one by one, something to break, every brick in reach,
 // no ball that loops for ever.
-void lint_level(const levelrec &lev, size_t n, diagclass &d) {
+void lint_level(const levelrec &lev, size_t n, diagclass &d, bool prove) {
   std::string name = "level " + std::to_string(n + 1);
   if (lev.chance == -1 && lev.chance_line == 0)
     error(d, lev.file, lev.line, name + " has no \"chance\" line (the capsule chance, 1 to 255)");
@@ -294,18 +294,18 @@ void lint_level(const levelrec &lev, size_t n, diagclass &d) {
   }
   if (breakables == 0)
     error(d, lev.file, lev.line, name + " has nothing to break: it would end as soon as it starts");
-  if (fine && breakables > 0 && lint_reach(lev, name, d)) lint_loops(lev, name, d);
+  if (fine && breakables > 0 && lint_reach(lev, name, d) && prove) lint_loops(lev, name, d);
 }
 
 } // namespace
 
-bool lint_levels(const std::vector<levelrec> &levels, const std::string &file, diagclass &d) {
+bool lint_levels(const std::vector<levelrec> &levels, const std::string &file, diagclass &d, bool prove) {
   size_t errors_before = d.errors.size();
   if (levels.empty()) error(d, file, 0, "no levels: the game would have nothing to play");
   if (levels.size() > maxlevels)
     error(d, levels[maxlevels].file, levels[maxlevels].line,
           "more than 127 levels (" + std::to_string(levels.size()) + "): the level count is a signed byte");
-  for (size_t n = 0; n < levels.size(); n++) lint_level(levels[n], n, d);
+  for (size_t n = 0; n < levels.size(); n++) lint_level(levels[n], n, d, prove);
   return d.errors.size() == errors_before;
 }
 

@@ -30,8 +30,10 @@ bool parse_levels(const std::string &file, const std::string &text, std::vector<
                   diagclass &d);
 // Every check that makes a level playable: counts, capsule chance, types, the playfield, overlaps,
 // bricks that no ball can reach and balls that can loop for ever (sets/levelloops.h, which writes the
-// game's ball and brick globals while it works).
-bool lint_levels(const std::vector<levelrec> &levels, const std::string &file, diagclass &d);
+// game's ball and brick globals while it works). Without `prove`, all but the last: the editor lints at
+// every change and proves only once the player rests.
+bool lint_levels(const std::vector<levelrec> &levels, const std::string &file, diagclass &d,
+                 bool prove = true);
 // The bricks of one level that no ball can ever reach (indices into its bricks).
 std::vector<int> enclosed_bricks(const levelrec &level);
 
