@@ -283,7 +283,7 @@ var tiptoo = (function () {
   // dragged steers, a tap is the left button.
   var touch = null;
   document.addEventListener('touchstart', function (e) {
-    if (e.target.closest && e.target.closest('#note')) return; // its button
+    if (e.target.closest && e.target.closest('#note, #sets')) return; // their buttons
     e.preventDefault();
     if (document.activeElement === keys) keys.blur();
     var t = e.changedTouches[0];
@@ -304,7 +304,7 @@ var tiptoo = (function () {
     }
   }, { passive: false });
   document.addEventListener('touchend', function (e) {
-    if (e.target.closest && e.target.closest('#note')) return;
+    if (e.target.closest && e.target.closest('#note, #sets')) return;
     e.preventDefault();
     for (var i = 0; i < e.changedTouches.length; i++) {
       if (!touch || e.changedTouches[i].identifier !== touch.id) continue;
@@ -345,6 +345,8 @@ var tiptoo = (function () {
     var dpr = window.devicePixelRatio || 1;
     var vw = Math.floor(window.innerWidth * dpr), vh = Math.floor(window.innerHeight * dpr);
     var room = touch_device ? Math.round(bar_room * dpr) : 0;
+    var line = Math.round(tiptoo_sets.room * dpr); // the line under the picture (web/sets.js)
+    vh -= line;
     var column = touch_device && vw * 3 > vh * 4; // wider than 4:3: the bar beside
     var aw = vw - (column ? room : 0), ah = vh - (column ? 0 : room);
     // Whole device pixels, in steps that are whole 64ths of a CSS pixel (the browser's own unit of
@@ -363,9 +365,10 @@ var tiptoo = (function () {
     bar.dataset.way = column ? 'column' : 'row';
     // the bar centred along the picture's side
     bar.style.left = (column ? (left + pw) / dpr + 10 : left / dpr) + 'px';
-    bar.style.top = (column ? top / dpr : (top + ph) / dpr + 10) + 'px';
+    bar.style.top = (column ? top / dpr : (top + ph + line) / dpr + 10) + 'px';
     bar.style.width = column ? '' : pw / dpr + 'px';
     bar.style.height = column ? ph / dpr + 'px' : '';
+    tiptoo_sets.place(left / dpr, (top + ph) / dpr, pw / dpr);
   }
   window.addEventListener('resize', fit);
 
@@ -404,12 +407,14 @@ var tiptoo = (function () {
   // menu, long after the opening) and the offline copy.
   function after_first_frame() {
     if (script || stopped) return;
-    var hscr = stored('hscr.dat');
-    try {
-      if (hscr) FS.writeFile('/tiptoo/hscr.dat', hscr);
-    } catch (e) {
-      console.warn('tiptoo: the stored hscr.dat cannot be given to the game: ' + e);
-    }
+    kept_files().forEach(function (name) {
+      var bytes = stored(name);
+      try {
+        if (bytes) FS.writeFile('/tiptoo/' + name, bytes);
+      } catch (e) {
+        console.warn('tiptoo: the stored ' + name + ' cannot be given to the game: ' + e);
+      }
+    });
     keep_offline();
   }
 
@@ -469,6 +474,16 @@ var tiptoo = (function () {
       return String((e && e.message) || e);
     }
   }
+  // The files kept that the program reads: hscr.dat and the level sets' own tables.
+  function kept_files() {
+    try {
+      return Object.keys(localStorage).map(function (k) { return k.slice(prefix.length); }).filter(function (n) {
+        return /^(hscr\.dat|[A-Za-z0-9_-]+-[0-9a-f]{8}\.hscr)$/.test(n);
+      });
+    } catch (e) {
+      return [];
+    }
+  }
   function stored(name) {
     try {
       var text = localStorage.getItem(prefix + name);
@@ -520,7 +535,7 @@ var tiptoo = (function () {
   function module_settings() {
     errors = [];
     return {
-      arguments: script ? ['--script', '/run/script.txt'] : [],
+      arguments: script ? ['--script', '/run/script.txt'] : tiptoo_sets.arguments(set),
       print: function (text) { console.log(text); },
       printErr: function (text) { errors.push(text); console.warn(text); },
       // the data, fetched before tiptoo.js runs, and the program, compiled meanwhile (start())
@@ -556,6 +571,7 @@ var tiptoo = (function () {
           }).catch(function (e) { tiptoo.result = { status: -1, err: String(e), files: {} }; });
         }
         // (a player's stored scores come once the first picture shows: after_first_frame)
+        tiptoo_sets.put(FS, set);
       }],
       onExit: function (status) {
         show(false);
@@ -569,6 +585,7 @@ var tiptoo = (function () {
           return;
         }
         if (status === 0) ended();
+        else if (status === 2 && set) tiptoo_sets.refused(set, errors);
         else failed(errors.join('\n') || 'the program ended with status ' + status);
       }
     };
@@ -681,9 +698,17 @@ var tiptoo = (function () {
     navigator.serviceWorker.register('sw.js').catch(function (e) { console.warn('tiptoo: no offline copy: ' + e); });
   }
 
+  // The levels are known before the program starts: the shipped ones, or a player's set (web/sets.js).
+  var set = null;
   fit();
-  // (once `tiptoo` below is set, before any other task)
-  Promise.resolve().then(start);
+  // (once `tiptoo` below is set, before any other task when no set has to be unpacked)
+  tiptoo_sets.chosen.then(function (s) {
+    set = script ? null : s;
+    start();
+  }, function (e) {
+    document.getElementById('loading').hidden = true;
+    tiptoo_sets.damaged(e);
+  });
   return {
     now: now, hidden: function () { return hidden_since >= 0; }, sleep: sleep, next_event: next_event,
     present: present, first_light: first_light, refresh_ms: function () { return refresh_ms; }, show: show,
