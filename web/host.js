@@ -705,9 +705,6 @@ var tiptoo = (function () {
   tiptoo_sets.chosen.then(function (s) {
     set = script ? null : s;
     start();
-  }, function (e) {
-    document.getElementById('loading').hidden = true;
-    tiptoo_sets.damaged(e);
   });
   return {
     now: now, hidden: function () { return hidden_since >= 0; }, sleep: sleep, next_event: next_event,

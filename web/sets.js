@@ -138,17 +138,18 @@ var tiptoo_sets = (function () {
 
   var here = location.pathname + location.search; // the page without a set
 
-  // The set of the page's address, with the length of its link, or null for the shipped levels.
+  // The set of the page's address, with the length of its link, or null for the shipped levels; an
+  // error that says what is wrong with it.
   var chosen = (function () {
     if (location.hash === '#opened') {
       var kept = history.state && history.state.tiptoo_set;
-      if (!kept) return Promise.reject(new Error('the level set opened in this tab is no longer kept: open it again'));
+      if (!kept) return Promise.reject(new Error('The level set opened in this tab is no longer kept: open it again.'));
       return Promise.resolve({ set: checked(kept.set), link: kept.link });
     }
     var m = /^#set=(.*)$/.exec(location.hash);
     if (!m) return Promise.resolve(null);
     return unpack(m[1]).then(function (set) { return { set: set, link: m[1].length }; }, function (e) {
-      throw new Error('the level set in this link cannot be read: ' + e.message + '.');
+      throw new Error('The level set in this link cannot be read: ' + e.message + '.');
     });
   })();
 
@@ -268,7 +269,11 @@ var tiptoo_sets = (function () {
   }
 
   return {
-    chosen: chosen.then(function (c) { return c && c.set; }),
+    // The set to play, or null for the shipped levels; never, for an address whose set cannot be
+    // read (the page says why instead).
+    chosen: new Promise(function (resolve) {
+      chosen.then(function (c) { resolve(c && c.set); }, function (e) { stop(e.message); });
+    }),
     // The room the line takes under the picture, in CSS pixels, and its place there.
     room: 28,
     place: function (left, top, width) {
@@ -284,10 +289,6 @@ var tiptoo_sets = (function () {
       if (!set) return;
       FS.mkdirTree('/set');
       set.files.forEach(function (f) { FS.writeFile('/set/' + f[0], f[1]); });
-    },
-    // A link that says nothing playable.
-    damaged: function (e) {
-      stop(e.message);
     },
     // The program refused the set: every fault it named.
     refused: function (set, errors) {

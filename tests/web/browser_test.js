@@ -29,15 +29,25 @@ const tour = path.join(__dirname, 'tour.txt');
 // ---- The native runner ---------------------------------------------------------------------------
 
 // Runs the native program headless over `script` in a fresh folder with the data (and `hscr`, when
-// given, as the save folder's hscr.dat); returns the folder.
-function native_run(script, hscr) {
+// given, as the save folder's hscr.dat); returns the folder. `set`, when given, is a level set
+// played with --levels: its sources by file name (one file, or a folder "set" of several) and the
+// save folder's files it starts with (`saved`).
+function native_run(script, hscr, set = null) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tiptoo-web-'));
   for (const f of fs.readdirSync(data))
     if (!/^\.?hscr\.dat/i.test(f)) fs.copyFileSync(path.join(data, f), path.join(dir, f));
   fs.mkdirSync(path.join(dir, 'save'));
   if (hscr) fs.writeFileSync(path.join(dir, 'save', 'hscr.dat'), hscr);
   fs.writeFileSync(path.join(dir, 'script.txt'), script);
-  execFileSync(exe, ['--headless', '--script', 'script.txt'],
+  const levels = [];
+  if (set) {
+    const names = Object.keys(set.files), folder = names.length > 1 ? path.join(dir, 'set') : dir;
+    fs.mkdirSync(folder, { recursive: true });
+    for (const name of names) fs.writeFileSync(path.join(folder, name), set.files[name]);
+    for (const [name, bytes] of Object.entries(set.saved || {})) fs.writeFileSync(path.join(dir, 'save', name), bytes);
+    levels.push('--levels', names.length > 1 ? folder : names[0]);
+  }
+  execFileSync(exe, ['--headless', '--script', 'script.txt', ...levels],
                { cwd: dir, env: { ...process.env, TIPTOO_SAVE_DIR: path.join(dir, 'save') } });
   return dir;
 }
@@ -720,4 +730,175 @@ test('./play --web serves the page compressed to a browser that asks; the folder
   } finally {
     served.kill();
   }
+});
+
+// ---- A player's level set, shared by a link ------------------------------------------------------
+
+// A set of one level: a lid of silver over a row of colours, grey bricks and a silver one below.
+const castle = '# A lid of silver over a row of colours.\nlevel Silver lid\nchance 4\n' +
+               ' 2 |77777777777777777777|\n 6 |00112233445500112233|\n 9 | 66..66..66..66..66 |\n' +
+               'brick 9 30 8\n';
+
+// What follows "#set=" in a link, made as the page makes it: a version byte, then `body` compressed
+// ("deflate-raw"), in base64url.
+function link_text(body, version = 1) {
+  const zlib = require('node:zlib');
+  return Buffer.concat([Buffer.from([version]), zlib.deflateRawSync(Buffer.from(body))]).toString('base64url');
+}
+const set_link = (name, files) => link_text(JSON.stringify({ name, files }));
+
+const source_file = (name, text) => ({ name, mimeType: 'text/plain', buffer: Buffer.from(text) });
+
+test('a level source opened from the disk plays at once; its link plays the same set in a fresh ' +
+     'browser, whose table is its own beside hscr.dat', async () => {
+  const set = { files: { 'castle.txt': castle } };
+  const round = '90 shot menu.png\n95 key enter\n115 shot start.png\n120 key esc\n140 shot name.png\n' +
+                '145 key "S" "e" "t"\n160 key enter\n180 shot table.png\n185 key space\n200 quit\n';
+  const native = native_run(round, null, set), shot = (name) => fs.readFileSync(path.join(native, name));
+  const table_name = fs.readdirSync(path.join(native, 'save')).find((f) => f.endsWith('.hscr'));
+  assert.match(table_name, /^castle-[0-9a-f]{8}\.hscr$/);
+  // the player's own table, from a game on the shipped levels
+  const own = native_run('90 key enter\n110 key esc\n130 key "O" "w" "n"\n145 key enter\n165 quit\n');
+  const own_table = fs.readFileSync(path.join(own, 'save', 'hscr.dat'));
+  const field = [24, 16, 160, 168];
+
+  // made: the source opened plays at once, the address its link, which the button copies
+  let link;
+  {
+    const { context, page, errors } = await open_page();
+    await context.grantPermissions(['clipboard-read', 'clipboard-write']);
+    await shows(page, shot('menu.png'), 'the menu');
+    assert.strictEqual(await page.locator('#set-name').textContent(), 'Tiptoo!\'s own levels');
+    await page.setInputFiles('#level-files', source_file('castle.txt', castle));
+    await page.waitForURL(/#set=/);
+    link = page.url();
+    await shows(page, shot('menu.png'), 'the menu of the set');
+    assert.strictEqual(await page.locator('#set-name').textContent(), 'Level set castle');
+    assert.strictEqual(await page.title(), 'Tiptoo! – castle');
+    await page.locator('#copy-link').click();
+    await page.waitForFunction(() => /copied/.test(document.getElementById('set-name').textContent));
+    assert.strictEqual(await page.evaluate(() => navigator.clipboard.readText()), link);
+    await context.close();
+    assert.deepStrictEqual(errors, []);
+  }
+
+  // shared: another browser with a table of its own plays the set's bricks from the link alone
+  const { context, page, errors } = await open_page({}, 'icon-32.png');
+  await page.evaluate((t) => localStorage.setItem('tiptoo/hscr.dat', t), own_table.toString('base64'));
+  await page.goto(link);
+  await shows(page, shot('menu.png'), 'the menu of the shared set');
+  await page.keyboard.press('Enter');
+  await shows(page, shot('start.png'), 'the set\'s first level', 0.97);
+  assert.ok(await likeness(page, shot('start.png'), field) > 0.999, 'the bricks are not the set\'s');
+  await page.keyboard.press('Escape');
+  await shows(page, shot('name.png'), 'the name prompt', 0.97);
+  await page.keyboard.type('Set');
+  await page.keyboard.press('Enter');
+  await shows(page, shot('table.png'), 'the set\'s table', 0.995);
+  const stored = await page.evaluate(() => ({ ...localStorage }));
+  assert.deepStrictEqual(Object.keys(stored).sort(), ['tiptoo/' + table_name, 'tiptoo/hscr.dat']);
+  assert.strictEqual(stored['tiptoo/hscr.dat'], own_table.toString('base64'), 'the set wrote hscr.dat');
+  const set_table = Buffer.from(stored['tiptoo/' + table_name], 'base64');
+  assert.ok(set_table.includes('Set') && !set_table.includes('Own'));
+
+  // the way back: the shipped levels with the player's table; and Back to the set with its own
+  const tables = (hscr, levels) =>
+    fs.readFileSync(path.join(native_run('100 key "h"\n110 shot scores.png\n115 key space\n130 key esc\n',
+                                         hscr, levels), 'scores.png'));
+  await page.keyboard.press(' ');
+  await page.locator('#own-levels').click();
+  await page.waitForURL((u) => !u.hash);
+  assert.strictEqual(await page.locator('#set-name').textContent(), 'Tiptoo!\'s own levels');
+  await shows(page, shot('menu.png'), 'the menu of the shipped levels');
+  await page.keyboard.press('h');
+  await shows(page, tables(own_table, null), 'the player\'s own table', 0.995);
+  await page.goBack();
+  await shows(page, shot('menu.png'), 'the set\'s menu again');
+  assert.strictEqual(await page.locator('#set-name').textContent(), 'Level set castle');
+  await page.keyboard.press('h');
+  await shows(page, tables(null, { ...set, saved: { [table_name]: set_table } }), 'the set\'s table again', 0.995);
+  await context.close();
+  assert.deepStrictEqual(errors, []);
+});
+
+test('a link whose set has faults shows each of them and plays nothing; a damaged link says what is ' +
+     'wrong', async () => {
+  const bad = 'level Bad\nchance 0\n 2 |00000000000000000000|\nbrick 19 4 1\nlevel Nothing\nchance 5\n';
+  // the native program's words for the same source, but its last (the page says that in its own)
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tiptoo-web-'));
+  fs.writeFileSync(path.join(dir, 'bad.txt'), bad);
+  let said = '';
+  try {
+    execFileSync(exe, ['--headless', '--script', '/dev/null', '--levels', 'bad.txt'], { cwd: dir, stdio: 'pipe' });
+  } catch (e) {
+    said = e.stderr.toString();
+  }
+  const faults = said.trim().split('\n').filter((l) => !/^tiptoo:/.test(l));
+  assert.strictEqual(faults.length, 3, said);
+  const good = set_link('castle', [['castle.txt', castle]]);
+  const cases = [
+    ['faults', set_link('bad', [['bad.txt', bad]]), /^The level set bad cannot be played:/, faults],
+    ['no base64url', 'AQ$$%20', /not base64url/],
+    ['cut short', good.slice(0, good.length - 8), /damaged or cut short/],
+    ['empty', '', /it is empty/],
+    ['of another version', link_text(JSON.stringify({ name: 'castle', files: [['castle.txt', castle]] }), 2),
+     /version 2, and this page reads links of version 1/],
+    ['not compressed', Buffer.from([1, ...Buffer.from(castle)]).toString('base64url'), /damaged/],
+    ['no set inside', link_text('{"name": 5, "files": []}'), /unpacks to no level set/],
+    ['a source with a path', set_link('castle', [['../hscr.dat', castle]]), /unpacks to no level set/],
+    ['too large unpacked', link_text(Buffer.alloc(5 << 20, 35)), /unpacks to more than 4 MB/]
+  ];
+  for (const [what, text, words, lines] of cases) {
+    const { context, page, errors } = await open_page({}, '#set=' + text);
+    await page.waitForFunction(() => !document.getElementById('note').hidden, null, { timeout: 20000 })
+      .catch(() => assert.fail(`${what}: the page says nothing`));
+    const note = await page.locator('#note').textContent();
+    assert.match(note, words, `${what}: ${note}`);
+    if (lines) assert.deepStrictEqual((await page.locator('#set-faults').textContent()).split('\n'), lines);
+    assert.strictEqual(await page.locator('#screen').isVisible(), false, `${what}: the game shows`);
+    assert.strictEqual(await page.evaluate(() => tiptoo.started), false, `${what}: the game started`);
+    await page.locator('#play-own').click();
+    await page.waitForURL((u) => !u.hash);
+    await page.waitForFunction(() => tiptoo.started, null, { timeout: 20000 });
+    await context.close();
+    assert.deepStrictEqual(errors, [], what);
+  }
+});
+
+test('sources too large for one link still play, in the order of their names, the link\'s size said; ' +
+     'a reload plays them again', async () => {
+  // a comment of random letters, which packs to more than a link carries
+  let seed = 1, notes = '';
+  while (notes.length < 80000) {
+    let l = '#';
+    for (let i = 0; i < 70; i++) l += String.fromCharCode(97 + ((seed = (Math.imul(seed, 1103515245) + 12345) >>> 0) >>> 16) % 26);
+    notes += l + '\n';
+  }
+  const stripes = notes + 'level Stripes\nchance 3\n 4 |11111111111111111111|\n 8 |33333333333333333333|\n';
+  const set = { files: { '1-stripes.txt': stripes, '2-castle.txt': castle } };
+  const native = native_run('90 shot menu.png\n95 key enter\n115 shot start.png\n120 key tab\n' +
+                            '145 shot level2.png\n150 quit\n', null, set);
+  const shot = (name) => fs.readFileSync(path.join(native, name));
+  const field = [24, 16, 160, 168];
+  const { context, page, errors } = await open_page();
+  await shows(page, shot('menu.png'), 'the menu');
+  await page.setInputFiles('#level-files', [source_file('2-castle.txt', castle), source_file('1-stripes.txt', stripes)]);
+  await page.waitForURL(/#opened$/);
+  for (const round of ['opened', 'reloaded']) {
+    await shows(page, shot('menu.png'), `the menu of the set ${round}`);
+    const line = await page.locator('#set-name').textContent();
+    const m = /^Level set 1-stripes \(too large for a link: it would be (\d+\.\d) KB, and a link carries 32\.0 KB\)$/
+      .exec(line);
+    assert.ok(m && +m[1] > 32, `${round}: ${line}`);
+    assert.strictEqual(await page.locator('#copy-link').isVisible(), false, `${round}: a link to copy`);
+    await page.keyboard.press('Enter');
+    await shows(page, shot('start.png'), `the first level ${round}`, 0.97);
+    assert.ok(await likeness(page, shot('start.png'), field) > 0.999, `${round}: not the first source's level`);
+    await page.keyboard.press('Tab');
+    await shows(page, shot('level2.png'), `the second level ${round}`, 0.97);
+    assert.ok(await likeness(page, shot('level2.png'), field) > 0.999, `${round}: not the second source's level`);
+    if (round === 'opened') await page.reload();
+  }
+  await context.close();
+  assert.deepStrictEqual(errors, []);
 });
