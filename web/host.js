@@ -685,6 +685,7 @@ var tiptoo = (function () {
   window.tiptoo_errors = function (e) {
     var text = String((e && e.message) || e);
     if (/tiptoo\.data/.test(text)) text = 'tiptoo.data is missing or damaged on the server (' + text + ')';
+    if (/tiptoo_sets/.test(text)) text = 'sets.js is missing or damaged on the server (' + text + ')';
     failed(text);
   };
 

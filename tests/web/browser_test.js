@@ -7,7 +7,10 @@
 // menu, a game, a name, the table, help and credits with the bar and the phone's keyboard; the
 // picture stands on whole device pixels at every size; broken or missing files, no WebAssembly and
 // no JavaScript are said in words; the keyboard reaches the game in another site's iframe; the page
-// installs and plays offline; and the server sends it compressed.
+// installs and plays offline; and the server sends it compressed. A player's level set opened from
+// the disk plays at once and gives its link, which plays the same bricks in a fresh browser with the
+// set's own table beside hscr.dat; a set with faults shows the native program's lines, a damaged link
+// says what is wrong, and a set too large for a link plays with its size said.
 //
 // TIPTOO_SITE is the page's folder (build-web/site), TIPTOO_EXE the native program and TIPTOO_DATA
 // its data folder (build/, build/data).
@@ -139,6 +142,23 @@ async function open_page(options = {}, query = '') {
   await page.goto(base + query);
   return { context, page, errors };
 }
+
+// ---- Level sets in links -------------------------------------------------------------------------
+
+// A set of one level: a lid of silver over a row of colours, grey bricks and a silver one below.
+const castle = '# A lid of silver over a row of colours.\nlevel Silver lid\nchance 4\n' +
+               ' 2 |77777777777777777777|\n 6 |00112233445500112233|\n 9 | 66..66..66..66..66 |\n' +
+               'brick 9 30 8\n';
+
+// What follows "#set=" in a link, made as the page makes it: a version byte, then `body` compressed
+// ("deflate-raw"), in base64url.
+function link_text(body, version = 1) {
+  const zlib = require('node:zlib');
+  return Buffer.concat([Buffer.from([version]), zlib.deflateRawSync(Buffer.from(body))]).toString('base64url');
+}
+const set_link = (name, files) => link_text(JSON.stringify({ name, files }));
+
+const source_file = (name, text) => ({ name, mimeType: 'text/plain', buffer: Buffer.from(text) });
 
 // ---- The tests -----------------------------------------------------------------------------------
 
@@ -490,7 +510,7 @@ test('by touch: "Continue? (Y/N)" after a lost game is answered with the bar\'s 
 });
 
 test('the picture stands on whole device pixels at 4:3 at every size, each pixel a sharp block of its ' +
-     'colour, the bar beside it on a touch screen', async () => {
+     'colour, the bar beside it on a touch screen, the line of the levels under it', async () => {
   const shots = native_run('90 shot menu.png\n100 key "?"\n115 shot help.png\n120 quit\n');
   const [menu, help] = ['menu.png', 'help.png'].map((f) => fs.readFileSync(path.join(shots, f)));
   const big = { viewport: { width: 2560, height: 1440 }, deviceScaleFactor: 1.5 };
@@ -500,18 +520,22 @@ test('the picture stands on whole device pixels at 4:3 at every size, each pixel
     { viewport: { width: 1366, height: 768 }, deviceScaleFactor: 1.5 },
     { viewport: { width: 1000, height: 700 }, deviceScaleFactor: 1.25 },
     phones.upright, phones.sideways,
+    { viewport: { width: 360, height: 740 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true }, // a small phone
     { viewport: { width: 768, height: 1024 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true },
     big
   ];
   for (const size of sizes) {
     const what = `${size.viewport.width} x ${size.viewport.height} at ${size.deviceScaleFactor || 1}x`;
-    const { context, page } = await open_page(size);
+    // with a set, whose line holds the most
+    const { context, page } = await open_page(size, '#set=' + set_link('castle', [['castle.txt', castle]]));
     await page.waitForFunction(() => tiptoo.first_frame_ms >= 0);
     const seen = await page.evaluate(() => {
       const r = document.getElementById('screen').getBoundingClientRect(), c = document.getElementById('screen');
-      const b = document.getElementById('bar');
+      const b = document.getElementById('bar'), l = document.getElementById('sets');
       return { dpr: devicePixelRatio, r: [r.left, r.top, r.width, r.height], w: c.width, h: c.height,
-               look: getComputedStyle(c).imageRendering, bar: b.hidden ? null : b.getBoundingClientRect().toJSON() };
+               look: getComputedStyle(c).imageRendering, bar: b.hidden ? null : b.getBoundingClientRect().toJSON(),
+               line: l.getBoundingClientRect().toJSON(), line_cut: l.scrollWidth > l.clientWidth,
+               page_width: document.documentElement.scrollWidth };
     });
     const device = seen.r.map((v) => v * seen.dpr);
     for (const v of device) assert.ok(Math.abs(v - Math.round(v)) < 0.02, `${what}: ${seen.r} is not on device pixels`);
@@ -527,7 +551,14 @@ test('the picture stands on whole device pixels at 4:3 at every size, each pixel
       const apart = b.left >= x + w || b.top >= y + h;
       assert.ok(apart, `${what}: the bar covers the picture`);
       assert.ok(b.right <= size.viewport.width && b.bottom <= size.viewport.height, `${what}: the bar is off the screen`);
+      assert.ok(b.top >= seen.line.bottom || b.left >= seen.line.right, `${what}: the bar covers the line`);
     }
+    // the line that names the levels stands under the picture, whole, and widens no page
+    const l = seen.line, [x, y, w, h] = seen.r;
+    assert.ok(Math.abs(l.top - (y + h)) < 1 && Math.abs(l.left - x) < 1 && Math.abs(l.width - w) < 1,
+              `${what}: the line is not under the picture`);
+    assert.ok(l.bottom <= size.viewport.height && !seen.line_cut, `${what}: the line is cut`);
+    assert.ok(seen.page_width <= size.viewport.width, `${what}: the page is ${seen.page_width} wide`);
     // on a phone and a big screen, the help page as the native program draws it, each of its pixels
     // one colour from a quarter of the way in to three quarters
     if (size === phones.upright || size === big) {
@@ -556,6 +587,7 @@ test('a file missing or damaged, no WebAssembly, no JavaScript: the page says so
       r.fulfill({ response: res, body: (await res.body()).subarray(0, 5000) });
     }, /tiptoo\.wasm/],
     ['host.js missing', '**/host.js', (r) => r.fulfill({ status: 404, body: '' }), /host\.js/],
+    ['sets.js missing', '**/sets.js', (r) => r.fulfill({ status: 404, body: '' }), /sets\.js is missing/],
     ['tiptoo.js missing', '**/tiptoo.js', (r) => r.fulfill({ status: 404, body: '' }), /tiptoo\.js/],
     ['tiptoo.data missing', '**/tiptoo.data', (r) => r.fulfill({ status: 404, body: '' }), /tiptoo\.data/],
     ['tiptoo.data damaged', '**/tiptoo.data', async (r) => {
@@ -733,21 +765,6 @@ test('./play --web serves the page compressed to a browser that asks; the folder
 });
 
 // ---- A player's level set, shared by a link ------------------------------------------------------
-
-// A set of one level: a lid of silver over a row of colours, grey bricks and a silver one below.
-const castle = '# A lid of silver over a row of colours.\nlevel Silver lid\nchance 4\n' +
-               ' 2 |77777777777777777777|\n 6 |00112233445500112233|\n 9 | 66..66..66..66..66 |\n' +
-               'brick 9 30 8\n';
-
-// What follows "#set=" in a link, made as the page makes it: a version byte, then `body` compressed
-// ("deflate-raw"), in base64url.
-function link_text(body, version = 1) {
-  const zlib = require('node:zlib');
-  return Buffer.concat([Buffer.from([version]), zlib.deflateRawSync(Buffer.from(body))]).toString('base64url');
-}
-const set_link = (name, files) => link_text(JSON.stringify({ name, files }));
-
-const source_file = (name, text) => ({ name, mimeType: 'text/plain', buffer: Buffer.from(text) });
 
 test('a level source opened from the disk plays at once; its link plays the same set in a fresh ' +
      'browser, whose table is its own beside hscr.dat', async () => {
