@@ -110,9 +110,9 @@ var tiptoo_sets = (function () {
     });
   }
 
-  // A source's name becomes a file of the program's: a plain name, no path.
+  // A source's name becomes a file of the program's: a plain name, no path, no control characters.
   function plain(file) {
-    return typeof file === 'string' && /^[^\/\\\0]{1,200}$/.test(file) && file !== '.' && file !== '..';
+    return typeof file === 'string' && /^[^\/\\\0-\x1f]{1,200}$/.test(file) && file !== '.' && file !== '..';
   }
 
   function checked(set) {
