@@ -474,6 +474,7 @@ var tiptoo = (function () {
       return String((e && e.message) || e);
     }
   }
+
   // The files kept that the program reads: hscr.dat and the level sets' own tables.
   function kept_files() {
     try {
