@@ -130,9 +130,10 @@ var tiptoo = (function () {
   }
 
   // Keys left to the browser: its own combinations (reload, close, zoom, developer tools) but the
-  // game's Ctrl+K, and F5, F11 (full screen) and F12.
+  // game's Ctrl+K and the editor's Ctrl+S, Z, Y and X (web/edit.js), and F5, F11 (full screen) and F12.
+  var ctrl_keys = tiptoo_edit.file ? /^Key[SZYX]$/ : /^KeyK$/;
   function browsers(e) {
-    if (e.ctrlKey && !e.altKey && !e.shiftKey && !e.metaKey && e.code === 'KeyK') return false;
+    if (e.ctrlKey && !e.altKey && !e.shiftKey && !e.metaKey && ctrl_keys.test(e.code)) return false;
     return e.ctrlKey || e.metaKey || e.code === 'F5' || e.code === 'F11' || e.code === 'F12';
   }
 
@@ -586,7 +587,7 @@ var tiptoo = (function () {
           return;
         }
         if (status === 0) ended();
-        else if (status === 2 && set) tiptoo_sets.refused(set, errors);
+        else if (status === 2 && (set || tiptoo_edit.file)) tiptoo_sets.refused(set, errors);
         else failed(errors.join('\n') || 'the program ended with status ' + status);
       }
     };

@@ -1,7 +1,8 @@
 // The levels the page plays: the shipped ones, a player's level set that the page's address carries
 // (a link someone made), or one opened from the player's disk. The line under the picture says
-// which, opens level sources and gives a set's link. Loaded before host.js, which starts the program
-// once `tiptoo_sets.chosen` is known and hands it the set as "--levels NAME FILE...".
+// which, opens level sources and gives a set's link (of the source being edited too, web/edit.js).
+// Loaded before host.js, which starts the program once `tiptoo_sets.chosen` is known and hands it the
+// set as "--levels NAME FILE...", or the source to edit.
 //
 // A link is the page's address with "#set=" and, in base64url without padding, one version byte (1)
 // and then the set compressed by the browser ("deflate-raw"): the JSON {"name": "castle", "files":
@@ -141,6 +142,7 @@ var tiptoo_sets = (function () {
   // The set of the page's address, with the length of its link, or null for the shipped levels; an
   // error that says what is wrong with it.
   var chosen = (function () {
+    if (tiptoo_edit.file) return Promise.resolve(null);
     if (location.hash === '#opened') {
       var kept = history.state && history.state.tiptoo_set;
       if (!kept) return Promise.reject(new Error('The level set opened in this tab is no longer kept: open it again.'));
@@ -180,8 +182,12 @@ var tiptoo_sets = (function () {
   }
 
   function describe(chose) {
-    copy.hidden = own.hidden = !chose;
+    copy.hidden = own.hidden = !chose && !tiptoo_edit.file;
     own.href = here;
+    if (tiptoo_edit.file) {
+      what.textContent = 'Editing ' + tiptoo_edit.file;
+      return;
+    }
     if (!chose) {
       what.textContent = 'Tiptoo!\'s own levels';
       return;
@@ -211,11 +217,26 @@ var tiptoo_sets = (function () {
   });
 
   // The link to the clipboard, through the older way where the browser has no Clipboard API here.
+  // The editor's link is of its source as last saved.
+  function link_here() {
+    if (!tiptoo_edit.file) return Promise.resolve(location.href);
+    var set = tiptoo_edit.set();
+    return pack({ name: bare(set.name), files: set.files }).then(function (text) {
+      if (text.length > link_limit)
+        throw new Error('the set is too large for a link: it would be ' + kb(text.length) + ', and a link carries ' +
+                        kb(link_limit));
+      return location.origin + here + '#set=' + text;
+    });
+  }
+
   copy.addEventListener('click', function () {
-    var link = location.href;
-    var written = navigator.clipboard && navigator.clipboard.writeText ?
-      navigator.clipboard.writeText(link) : Promise.reject(new Error('no clipboard'));
-    written.catch(function () {
+    var link;
+    link_here().then(function (l) {
+      link = l;
+      return navigator.clipboard && navigator.clipboard.writeText ?
+        navigator.clipboard.writeText(link) : Promise.reject(new Error('no clipboard'));
+    }).catch(function (e) {
+      if (!link) throw e;
       var field = document.createElement('textarea');
       field.value = link;
       document.body.appendChild(field);
@@ -223,8 +244,10 @@ var tiptoo_sets = (function () {
       var done = document.execCommand('copy');
       field.remove();
       if (!done) throw new Error('the browser did not let the page copy');
-    }).then(function () { say('The link is copied: paste it to share the set'); },
-            function (e) { say('Not copied: ' + e.message + '; copy the page\'s address instead'); });
+    }).then(function () {
+      say(tiptoo_edit.file ? 'The link of ' + tiptoo_edit.file + ' as saved is copied' :
+                             'The link is copied: paste it to share the set');
+    }, function (e) { say('Not copied: ' + e.message); });
   });
 
   open.addEventListener('click', function () { picker.click(); });
@@ -281,18 +304,21 @@ var tiptoo_sets = (function () {
       line.style.top = top + 'px';
       line.style.width = width + 'px';
     },
-    // The program's arguments and the files it reads for `set`.
+    say: say,
+    // The program's arguments and the files it reads for `set`, or for the source being edited.
     arguments: function (set) {
+      if (tiptoo_edit.file) return tiptoo_edit.arguments();
       return set ? ['--levels', set.name].concat(set.files.map(function (f) { return '/set/' + f[0]; })) : [];
     },
     put: function (FS, set) {
+      if (tiptoo_edit.file) tiptoo_edit.put(FS);
       if (!set) return;
       FS.mkdirTree('/set');
       set.files.forEach(function (f) { FS.writeFile('/set/' + f[0], f[1]); });
     },
-    // The program refused the set: every fault it named.
+    // The program refused the set, or the source to edit: every fault it named.
     refused: function (set, errors) {
-      stop('The level set ' + set.name + ' cannot be played:', errors);
+      stop(set ? 'The level set ' + set.name + ' cannot be played:' : tiptoo_edit.file + ' cannot be edited:', errors);
     }
   };
 })();

@@ -31,7 +31,7 @@ const std::map<std::string, std::set<std::string>> may_include = {
     {"record", {"pc"}},
     {"headless", {"host", "record", "pc"}},
     {"sdl", {"host", "pc"}},
-    {"web", {"headless", "host", "record", "sets", "pc"}},
+    {"web", {"editor", "headless", "host", "record", "sets", "pc"}},
     {"entry", {"editor", "sdl", "headless", "record", "sets", "host", "pc"}},
     {"tools", {"sets", "game", "frontend", "gfx", "input", "headless", "host", "pc"}},
 };

@@ -10,7 +10,9 @@
 // installs and plays offline; and the server sends it compressed. A player's level set opened from
 // the disk plays at once and gives its link, which plays the same bricks in a fresh browser with the
 // set's own table beside hscr.dat; a set with faults shows the native program's lines, a damaged link
-// says what is wrong, and a set too large for a link plays with its size said.
+// says what is wrong, and a set too large for a link plays with its size said. The editor edits a
+// source from the disk as the native one does, saves it back there and gives the link of the set
+// as saved.
 //
 // TIPTOO_SITE is the page's folder (build-web/site), TIPTOO_EXE the native program and TIPTOO_DATA
 // its data folder (build/, build/data).
@@ -34,7 +36,7 @@ const tour = path.join(__dirname, 'tour.txt');
 // Runs the native program headless over `script` in a fresh folder with the data (and `hscr`, when
 // given, as the save folder's hscr.dat); returns the folder. `set`, when given, is a level set
 // played with --levels: its sources by file name (one file, or a folder "set" of several) and the
-// save folder's files it starts with (`saved`).
+// save folder's files it starts with (`saved`); or, `edit` true, its one source edited with --edit.
 function native_run(script, hscr, set = null) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tiptoo-web-'));
   for (const f of fs.readdirSync(data))
@@ -48,7 +50,7 @@ function native_run(script, hscr, set = null) {
     fs.mkdirSync(folder, { recursive: true });
     for (const name of names) fs.writeFileSync(path.join(folder, name), set.files[name]);
     for (const [name, bytes] of Object.entries(set.saved || {})) fs.writeFileSync(path.join(dir, 'save', name), bytes);
-    levels.push('--levels', names.length > 1 ? folder : names[0]);
+    levels.push(set.edit ? '--edit' : '--levels', names.length > 1 ? folder : names[0]);
   }
   execFileSync(exe, ['--headless', '--script', 'script.txt', ...levels],
                { cwd: dir, env: { ...process.env, TIPTOO_SAVE_DIR: path.join(dir, 'save') } });
@@ -131,6 +133,16 @@ async function shows(page, shot, what, least = 0.9, screen = undefined) {
     if (best >= least) return;
   }
   assert.fail(`the page does not show ${what} (at best ${(best * 100).toFixed(1)} % of the pixels)`);
+}
+
+// Waits until `area` of the page shows `shot` all but exactly (as `likeness` measures it).
+async function settles(page, shot, area, what) {
+  let best = 0;
+  for (const end = Date.now() + 10000; Date.now() < end; await page.waitForTimeout(100)) {
+    best = Math.max(best, await likeness(page, shot, area));
+    if (best > 0.999) return;
+  }
+  assert.fail(`${what} (at best ${(best * 100).toFixed(1)} % of the pixels)`);
 }
 
 // A page of its own (and so storage of its own), in a 960 x 720 window unless `options` say otherwise.
@@ -844,9 +856,10 @@ test('a link whose set has faults shows each of them and plays nothing; a damage
   // the native program's words for the same source, but its last (the page says that in its own)
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tiptoo-web-'));
   fs.writeFileSync(path.join(dir, 'bad.txt'), bad);
+  fs.writeFileSync(path.join(dir, 'script.txt'), '1 quit\n');
   let said = '';
   try {
-    execFileSync(exe, ['--headless', '--script', '/dev/null', '--levels', 'bad.txt'], { cwd: dir, stdio: 'pipe' });
+    execFileSync(exe, ['--headless', '--script', 'script.txt', '--levels', 'bad.txt'], { cwd: dir, stdio: 'pipe' });
   } catch (e) {
     said = e.stderr.toString();
   }
@@ -918,4 +931,90 @@ test('sources too large for one link still play, in the order of their names, th
   }
   await context.close();
   assert.deepStrictEqual(errors, []);
+});
+
+// ---- The editor in the page -----------------------------------------------------------------------
+
+test('the editor in the page: a source from the disk edited by the program, each save back on the ' +
+     'disk (the file itself where the browser can write it, a download elsewhere), a reload going on ' +
+     'with it, and the link of the set as saved', async () => {
+  // the native editor, given the same keys: a blue brick at the cursor, saved
+  const dir = native_run('10 shot opened.png\n11 key "4"\n12 key space\n13 key ctrl-s\n60 shot saved.png\n' +
+                         '61 quit\n', null, { files: { 'castle.txt': castle }, edit: true });
+  const saved = fs.readFileSync(path.join(dir, 'castle.txt'), 'utf8');
+  assert.match(saved, /\|\.\.\.\.\.\.\.\.\.44\.\.\.\.\.\.\.\.\.\|/, 'the native editor placed no blue brick');
+  const shot = (name) => fs.readFileSync(path.join(dir, name));
+  // and opening what it saved
+  const reopened = fs.readFileSync(path.join(native_run('30 shot reopened.png\n31 quit\n', null,
+                                                        { files: { 'castle.txt': saved }, edit: true }), 'reopened.png'));
+  const field = [29, 19, 160, 160];
+
+  // where the browser can write files, the picker's file itself: one the page's own storage holds
+  // (a headless browser shows no picker), written by the save
+  const writable = async () => {
+    const context = await browser.newContext({ viewport: { width: 960, height: 720 } });
+    await context.addInitScript((text) => {
+      window.showOpenFilePicker = async () => {
+        const folder = await navigator.storage.getDirectory();
+        const file = await folder.getFileHandle('castle.txt', { create: true });
+        const w = await file.createWritable();
+        await w.write(text);
+        await w.close();
+        return [file];
+      };
+    }, castle);
+    return context;
+  };
+  const downloading = async () => {
+    const context = await browser.newContext({ viewport: { width: 960, height: 720 }, acceptDownloads: true });
+    await context.addInitScript(() => { delete window.showOpenFilePicker; });
+    return context;
+  };
+  for (const [how, made] of [['to the file', writable], ['as a download', downloading]]) {
+    const context = await made();
+    await context.grantPermissions(['clipboard-read', 'clipboard-write']);
+    const page = await context.newPage();
+    const errors = [];
+    page.on('pageerror', (e) => errors.push(String(e)));
+    await page.goto(base);
+    await page.waitForFunction(() => tiptoo.first_frame_ms >= 0);
+    const chooser = how === 'as a download' ? page.waitForEvent('filechooser') : null;
+    await page.locator('#edit-levels').click();
+    if (chooser) await (await chooser).setFiles(source_file('castle.txt', castle));
+    await page.waitForURL(/#edit$/);
+    await shows(page, shot('opened.png'), `${how}: the editor on the source`, 0.99);
+    assert.strictEqual(await page.locator('#set-name').textContent(), 'Editing castle.txt');
+    await page.keyboard.press('4');
+    await page.keyboard.press('Space');
+    await page.waitForFunction(() => / \*$/.test(document.title));
+    const download = how === 'as a download' ? page.waitForEvent('download') : null;
+    await page.keyboard.press('Control+KeyS');
+    await page.waitForFunction(() => /^Saved/.test(document.getElementById('set-name').textContent));
+    const written = download ? fs.readFileSync(await (await download).path(), 'utf8') :
+      await page.evaluate(async () => (await (await (await navigator.storage.getDirectory())
+        .getFileHandle('castle.txt')).getFile()).text());
+    assert.strictEqual(written, saved, `${how}: the save is not the native editor's`);
+    await shows(page, shot('saved.png'), `${how}: the editor after the save`, 0.99);
+    // a reload goes on with the source as saved
+    await page.reload();
+    await shows(page, reopened, `${how}: the editor after a reload`, 0.99);
+    await settles(page, reopened, field, `${how}: the reload lost the brick`);
+    // the link of the set as saved
+    await page.locator('#copy-link').click();
+    await page.waitForFunction(() => /copied/.test(document.getElementById('set-name').textContent));
+    const link = await page.evaluate(() => navigator.clipboard.readText());
+    await context.close();
+    assert.deepStrictEqual(errors, [], how);
+    assert.ok(link.startsWith(base + '#set='), link);
+    const played = native_run('90 shot menu.png\n95 key enter\n115 shot start.png\n120 quit\n', null,
+                              { files: { 'castle.txt': saved } });
+    const other = await open_page({}, link.slice(base.length));
+    await shows(other.page, fs.readFileSync(path.join(played, 'menu.png')), `${how}: the menu of the link`);
+    await other.page.keyboard.press('Enter');
+    await shows(other.page, fs.readFileSync(path.join(played, 'start.png')), `${how}: the link's level`, 0.97);
+    assert.ok(await likeness(other.page, fs.readFileSync(path.join(played, 'start.png')), [24, 16, 160, 168]) > 0.999,
+              `${how}: the link does not play the set as saved`);
+    await other.context.close();
+    assert.deepStrictEqual(other.errors, [], how);
+  }
 });
