@@ -587,7 +587,11 @@ var tiptoo = (function () {
           return;
         }
         if (status === 0) ended();
-        else if (status === 2 && (set || tiptoo_edit.file)) tiptoo_sets.refused(set, errors);
+        else if (status === 2 && (set || tiptoo_edit.file)) {
+          stopped = true; // and the loading screen stays away
+          clearTimeout(loading_timer);
+          tiptoo_sets.refused(set, errors);
+        }
         else failed(errors.join('\n') || 'the program ended with status ' + status);
       }
     };
