@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
+#include "game/ball.h"
 #include "game/geometry.h"
 
 namespace {
@@ -16,6 +18,13 @@ const double hand_acceleration = 5000 / (ticks_per_second * ticks_per_second);
 const double aim_spread = 2, aim_spread_per_pixel = 0.08;
 // One capsule in two is worth going for, when the ball leaves the time.
 const double pill_appetite = 0.5;
+// A level drags when this few breakable bricks stand, or none has broken for this long: then the bot
+// meets the ball where the pad sends it towards a standing brick. It keeps that many spreads of its
+// aim off the pad's ends, where the error would lose the ball: more with a few bricks left, fewer
+// when the level has stood still and only a steep shot will do.
+const int few_bricks = 3;
+const long still_frames = static_cast<long>(25 * ticks_per_second);
+const double margin_few = 2.5, margin_still = 1.5;
 
 int uniform(botstate &s, int lo, int hi) {
   return std::uniform_int_distribution<int>(lo, hi)(s.rng);
@@ -26,21 +35,87 @@ int pill_frames(const view &v) {
   return std::max(1, (playfield_bottom - v.pillh - v.pilly + 1) / 2);
 }
 
+// The pad's bounce of a ball met at d pixels from the pad's left end, by the angle rule the player
+// has learnt: straight up at the middle, flatter towards the ends.
+void bounce_at(ballclass &b, int d, const view &v) {
+  const double pi = std::numbers::pi;
+  const double angle = (pi / 2 - pi / v.padw * d) * 0.75 + pi;
+  const int xi = static_cast<int>(std::sin(angle) * v.ballspeed);
+  if (xi != 0) b.xi = static_cast<int16_t>(xi);
+  b.yi = static_cast<int16_t>(std::cos(angle) * v.ballspeed);
+}
+
+// The breakable brick a ball leaving the pad from `from` at d first breaks, following it off the
+// walls and the bricks that stand; -1 when it comes back to the pad first.
+int brick_reached(const landing &from, int d, const ballview &in, const view &v) {
+  ballclass b{};
+  b.x = static_cast<int16_t>(from.x), b.y = static_cast<int16_t>(from.y);
+  b.xi = static_cast<int16_t>(in.xi), b.yi = static_cast<int16_t>(in.yi);
+  bounce_at(b, d, v);
+  const int row = v.pady - v.ballh / 2 - 2;
+  for (int f = 0; f < 400; f++) {
+    b.x = static_cast<int16_t>(b.x + b.xi);
+    b.y = static_cast<int16_t>(b.y + b.yi);
+    for (int n = 0; n < v.numbricks; n++) {
+      const brickview &k = v.brick[n];
+      const int rule = hit_rule(b, k.x, k.y, k.w, k.h);
+      if (rule == 0) continue;
+      if (k.breakable) return n;
+      bounce(b, rule);
+      break;
+    }
+    if (b.x + b.xi - 2 + v.ballw >= playfield_right || b.x + b.xi - 2 <= playfield_left)
+      b.xi = static_cast<int16_t>(-b.xi);
+    if (b.y + b.yi - 2 <= playfield_top) b.yi = static_cast<int16_t>(-b.yi);
+    if (b.y >= row && b.yi > 0) return -1;
+  }
+  return -1;
+}
+
+// Where on the pad to meet the ball when the level drags: a point that sends it to a breakable
+// brick, another brick than the one the last try missed when there is one, with a pixel to spare on
+// either side for the aim's error; any other point, so another angle, when no brick can be reached.
+int plan_aim(botstate &s, const landing &at, const ballview &b, const view &v, int margin) {
+  const int lo = margin, hi = v.padw - margin;
+  if (hi < lo) return v.padw / 2;
+  int reach[320], choices[320], count = 0;
+  const int n = std::min(hi - lo + 1, 320);
+  for (int i = 0; i < n; i++) reach[i] = brick_reached(at, lo + i, b, v);
+  auto sure = [&](int i) {
+    return reach[i] >= 0 && (i == 0 || reach[i - 1] == reach[i]) && (i == n - 1 || reach[i + 1] == reach[i]);
+  };
+  for (int pass = 0; pass < 3 && count == 0; pass++)
+    for (int i = 0; i < n; i++) {
+      if (reach[i] < 0 || (pass < 2 && !sure(i))) continue;
+      const brickview &k = v.brick[reach[i]];
+      const bool missed = !s.planpaid && k.x == s.targetx && k.y == s.targety;
+      if (pass == 0 && missed) continue;
+      choices[count++] = i;
+    }
+  if (count == 0) return uniform(s, lo, hi);
+  // The better of two tries, the one nearer the middle, where a miss costs least.
+  int i = choices[uniform(s, 0, count - 1)];
+  const int j = choices[uniform(s, 0, count - 1)];
+  if (std::abs(2 * (lo + j) - v.padw) < std::abs(2 * (lo + i) - v.padw)) i = j;
+  s.targetx = v.brick[reach[i]].x, s.targety = v.brick[reach[i]].y;
+  return lo + i;
+}
+
 } // namespace
 
 landing predict_landing(const ballview &b, const view &v) {
-  if (b.stuck) return {-1, b.x};
+  if (b.stuck) return {-1, b.x, b.y};
   int x = b.x, y = b.y, xi = b.xi, yi = b.yi;
   const int row = v.pady - v.ballh / 2 - 2;
   for (int f = 0; f < 400; f++) {
     // The walls on the position after the coming move, then the pad on the position before it.
     if (x + xi - 2 + v.ballw >= playfield_right || x + xi - 2 <= playfield_left) xi = -xi;
     if (y + yi - 2 <= playfield_top) yi = -yi;
-    if (y >= row && yi > 0) return {f, x};
+    if (y >= row && yi > 0) return {f, x, y};
     x += xi;
     y += yi;
   }
-  return {-1, b.x};
+  return {-1, b.x, b.y};
 }
 
 botstate bot_start(bool exact, uint64_t seed) {
@@ -52,6 +127,8 @@ botstate bot_start(bool exact, uint64_t seed) {
   s.aimed = -1;
   s.clickin = -1;
   s.pilly = -1;
+  s.planned = -1;
+  s.breakables = -1;
   return s;
 }
 
@@ -72,6 +149,14 @@ botmove bot_frame(botstate &s, const view &now) {
     s.clickin = s.exact ? uniform(s, 2, 8) : now.waiting ? uniform(s, 8, 20) : uniform(s, 4, 12);
   const bool click = holding && s.clickin-- == 0;
   const bool down = click || (now.guns && !now.waiting);
+
+  if (now.breakables != s.breakables) {
+    s.breakables = now.breakables;
+    s.lastbreak = s.frames;
+    s.planpaid = true;
+  }
+  const bool still = s.frames - s.lastbreak > still_frames;
+  const bool drags = still || now.breakables <= few_bricks;
 
   // The ball to catch: the one that comes down first.
   int best = -1;
@@ -94,7 +179,20 @@ botmove bot_frame(botstate &s, const view &now) {
       centre = first.x - std::round(s.aimerror * now.padw) + now.padw / 2.0;
     } else {
       const double way = static_cast<double>(first.frames + lag) * std::hypot(b.xi, b.yi);
-      centre = first.x + s.aimerror * (aim_spread + aim_spread_per_pixel * way);
+      // One plan for each time the ball comes down, kept while the landing seen stays about the same.
+      const long at = s.frames + first.frames;
+      if (!drags) {
+        s.planned = -1;
+      } else if (s.planned < 0 || std::abs(at - s.plannedfor) > 2) {
+        // The aim's spread as the ball meets the pad, a reaction's way off.
+        const double spread = aim_spread + aim_spread_per_pixel * lag * std::hypot(b.xi, b.yi);
+        const int margin = static_cast<int>(std::ceil((still ? margin_still : margin_few) * spread));
+        s.planned = plan_aim(s, first, b, eye, margin);
+        s.plannedfor = at;
+        s.planpaid = false;
+      }
+      const double meet = s.planned < 0 ? first.x : first.x - s.planned + now.padw / 2.0;
+      centre = meet + s.aimerror * (aim_spread + aim_spread_per_pixel * way);
     }
   }
 

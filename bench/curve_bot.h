@@ -13,11 +13,19 @@ struct ballview {
   bool stuck;
 };
 
+struct brickview {
+  int x, y, w, h;
+  bool breakable;
+};
+
 // One frame as the player sees it.
 struct view {
   int numballs;
   ballview ball[maxballs];
   int ballw, ballh;
+  int ballspeed; // how fast the balls go, as their motion shows
+  int numbricks, breakables;
+  brickview brick[maxbricks];
   int padx, pady, padw;
   bool waiting; // the ball waits on the pad for the click
   bool guns;
@@ -26,9 +34,9 @@ struct view {
 };
 
 // Where a ball first comes to the pad's row, as the game's own wall rule carries it (bricks aside):
-// `frames` from the next frame, at column `x`; frames -1 when it never does within a few hundred.
+// `frames` from the next frame, at (x, y); frames -1 when it never does within a few hundred.
 struct landing {
-  int frames, x;
+  int frames, x, y;
 };
 landing predict_landing(const ballview &b, const view &v);
 
@@ -44,6 +52,14 @@ struct botstate {
   int clickin;             // frames until the next click, -1 when none is coming
   bool chase;              // going for the falling capsule
   int pilly;               // the capsule's row last frame, to tell a new one
+  // Aiming, when a level drags: the bricks that stood and the frame one last broke; the frame the aim
+  // was planned to meet the ball, the point of the pad planned (-1 none) and the brick aimed at.
+  int breakables;
+  long lastbreak;
+  long plannedfor;
+  int planned;
+  int targetx, targety;
+  bool planpaid; // a brick broke since the aim was planned
 };
 
 botstate bot_start(bool exact, uint64_t seed);

@@ -10,6 +10,7 @@
 #include "bench/curve_bot.h"
 #include "game/datacheck.h"
 #include "game/geometry.h"
+#include "game/level.h"
 #include "game/loop.h"
 #include "game/state.h"
 #include "gfx/font.h"
@@ -39,6 +40,14 @@ view look() {
     v.ball[i] = {ball[i].x, ball[i].y, ball[i].xi, ball[i].yi, ball[i].stuck != 0};
   v.ballw = picwidth_signed(ballpic[0]);
   v.ballh = picheight_signed(ballpic[0]);
+  v.ballspeed = ballspeed;
+  v.numbricks = numbricks;
+  v.breakables = breakables;
+  for (int n = 0; n < numbricks; n++) {
+    const unsigned char *p = brickpic[brick[n].type];
+    v.brick[n] = {brick[n].x, brick[n].y, picwidth_signed(p), picheight_signed(p),
+                  breakable(brick[n].type) != 0};
+  }
   v.padx = padx, v.pady = pady, v.padw = xpadsize;
   v.waiting = attatched != 0;
   v.guns = gotguns != 0;
