@@ -19,12 +19,11 @@ const double aim_spread = 2, aim_spread_per_pixel = 0.08;
 // One capsule in two is worth going for, when the ball leaves the time.
 const double pill_appetite = 0.5;
 // A level drags when this few breakable bricks stand, or none has broken for this long: then the bot
-// meets the ball where the pad sends it towards a standing brick. It keeps that many spreads of its
-// aim off the pad's ends, where the error would lose the ball: more with a few bricks left, fewer
-// when the level has stood still and only a steep shot will do.
+// meets the ball where the pad sends it towards a standing brick. A lost ball weighs as this many
+// bricks reached: more with a few bricks left, less once the level has stood still.
 const int few_bricks = 3;
 const long still_frames = static_cast<long>(25 * ticks_per_second);
-const double margin_few = 2.5, margin_still = 1.5;
+const double risk_few = 20, risk_still = 1;
 
 int uniform(botstate &s, int lo, int hi) {
   return std::uniform_int_distribution<int>(lo, hi)(s.rng);
@@ -46,8 +45,8 @@ void bounce_at(ballclass &b, int d, const view &v) {
 }
 
 // The breakable brick a ball leaving the pad from `from` at d first breaks, following it off the
-// walls and the bricks that stand; -1 when it comes back to the pad first.
-int brick_reached(const landing &from, int d, const ballview &in, const view &v) {
+// walls and the bricks that stand; -1 when it comes back to the pad first, at column `back`.
+int brick_reached(const landing &from, int d, const ballview &in, const view &v, int &back) {
   ballclass b{};
   b.x = static_cast<int16_t>(from.x), b.y = static_cast<int16_t>(from.y);
   b.xi = static_cast<int16_t>(in.xi), b.yi = static_cast<int16_t>(in.yi);
@@ -67,38 +66,56 @@ int brick_reached(const landing &from, int d, const ballview &in, const view &v)
     if (b.x + b.xi - 2 + v.ballw >= playfield_right || b.x + b.xi - 2 <= playfield_left)
       b.xi = static_cast<int16_t>(-b.xi);
     if (b.y + b.yi - 2 <= playfield_top) b.yi = static_cast<int16_t>(-b.yi);
-    if (b.y >= row && b.yi > 0) return -1;
+    if (b.y >= row && b.yi > 0) {
+      back = b.x;
+      return -1;
+    }
   }
+  back = -1;
   return -1;
 }
 
-// Where on the pad to meet the ball when the level drags: a point that sends it to a breakable
-// brick, another brick than the one the last try missed when there is one, with a pixel to spare on
-// either side for the aim's error; any other point, so another angle, when no brick can be reached.
-int plan_aim(botstate &s, const landing &at, const ballview &b, const view &v, int margin) {
-  const int lo = margin, hi = v.padw - margin;
-  if (hi < lo) return v.padw / 2;
-  int reach[320], choices[320], count = 0;
-  const int n = std::min(hi - lo + 1, 320);
-  for (int i = 0; i < n; i++) reach[i] = brick_reached(at, lo + i, b, v);
-  auto sure = [&](int i) {
-    return reach[i] >= 0 && (i == 0 || reach[i - 1] == reach[i]) && (i == n - 1 || reach[i + 1] == reach[i]);
-  };
-  for (int pass = 0; pass < 3 && count == 0; pass++)
-    for (int i = 0; i < n; i++) {
-      if (reach[i] < 0 || (pass < 2 && !sure(i))) continue;
-      const brickview &k = v.brick[reach[i]];
-      const bool missed = !s.planpaid && k.x == s.targetx && k.y == s.targety;
-      if (pass == 0 && missed) continue;
-      choices[count++] = i;
+// Where on the pad to meet the ball when the level drags, knowing the hand lands within about
+// `spread` pixels of where it aims: the point most likely to send the ball to a breakable brick, the
+// brick the last try missed counting less, a ball that comes back where the pad is free to send it
+// anywhere counting a little, and a lost ball counting `risk` hits against; one of the nearly best,
+// so that tries differ. The pad stops at the playfield's sides, so near a side only some points of it
+// can meet the ball, and an error towards the side is no error.
+int plan_aim(botstate &s, const landing &at, const ballview &b, const view &v, double spread, double risk) {
+  const int w = std::min(v.padw, 319);
+  const int dlo = at.x - (playfield_right - v.padw), dhi = at.x - playfield_left;
+  int reach[320], back[320];
+  for (int d = 0; d <= w; d++) reach[d] = brick_reached(at, d, b, v, back[d]);
+  auto worth = [&](int d) {
+    d = std::clamp(d, dlo, dhi);
+    if (d < 0 || d > w) return -risk;
+    if (reach[d] < 0) {
+      const bool free = back[d] - w >= playfield_left && back[d] + w <= playfield_right;
+      return free ? 0.1 : 0.0;
     }
-  if (count == 0) return uniform(s, lo, hi);
-  // The better of two tries, the one nearer the middle, where a miss costs least.
-  int i = choices[uniform(s, 0, count - 1)];
-  const int j = choices[uniform(s, 0, count - 1)];
-  if (std::abs(2 * (lo + j) - v.padw) < std::abs(2 * (lo + i) - v.padw)) i = j;
-  s.targetx = v.brick[reach[i]].x, s.targety = v.brick[reach[i]].y;
-  return lo + i;
+    const brickview &k = v.brick[reach[d]];
+    return !s.planpaid && k.x == s.targetx && k.y == s.targety ? 0.3 : 1.0;
+  };
+  double score[320], best = -risk;
+  const int reachout = static_cast<int>(std::ceil(3 * spread));
+  const int first = std::max(0, dlo), last = std::min(w, dhi);
+  if (first > last) return w / 2;
+  for (int d = first; d <= last; d++) {
+    double sum = 0, weights = 0;
+    for (int e = -reachout; e <= reachout; e++) {
+      const double g = std::exp(-0.5 * e * e / (spread * spread));
+      sum += g * worth(d + e);
+      weights += g;
+    }
+    score[d] = sum / weights;
+    best = std::max(best, score[d]);
+  }
+  int choices[320], count = 0;
+  for (int d = first; d <= last; d++)
+    if (score[d] >= best - 0.2 * std::abs(best)) choices[count++] = d;
+  const int d = choices[uniform(s, 0, count - 1)];
+  if (reach[d] >= 0) s.targetx = v.brick[reach[d]].x, s.targety = v.brick[reach[d]].y;
+  return d;
 }
 
 } // namespace
@@ -183,12 +200,13 @@ botmove bot_frame(botstate &s, const view &now) {
       const long at = s.frames + first.frames;
       if (!drags) {
         s.planned = -1;
-      } else if (s.planned < 0 || std::abs(at - s.plannedfor) > 2) {
-        // The aim's spread as the ball meets the pad, a reaction's way off.
-        const double spread = aim_spread + aim_spread_per_pixel * lag * std::hypot(b.xi, b.yi);
-        const int margin = static_cast<int>(std::ceil((still ? margin_still : margin_few) * spread));
-        s.planned = plan_aim(s, first, b, eye, margin);
+      } else if (s.planned < 0 || std::abs(at - s.plannedfor) > 2 || std::abs(first.x - s.plannedx) > 2) {
+        // The aim's spread as the ball meets the pad: the eyes see it a reaction late.
+        const double spread =
+            aim_spread + aim_spread_per_pixel * 2 * static_cast<double>(lag) * std::hypot(b.xi, b.yi);
+        s.planned = plan_aim(s, first, b, eye, spread, still ? risk_still : risk_few);
         s.plannedfor = at;
+        s.plannedx = first.x;
         s.planpaid = false;
       }
       const double meet = s.planned < 0 ? first.x : first.x - s.planned + now.padw / 2.0;

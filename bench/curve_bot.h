@@ -53,10 +53,12 @@ struct botstate {
   bool chase;              // going for the falling capsule
   int pilly;               // the capsule's row last frame, to tell a new one
   // Aiming, when a level drags: the bricks that stood and the frame one last broke; the frame the aim
-  // was planned to meet the ball, the point of the pad planned (-1 none) and the brick aimed at.
+  // was planned to meet the ball and its column, the point of the pad planned (-1 none) and the brick aimed
+  // at.
   int breakables;
   long lastbreak;
   long plannedfor;
+  int plannedx;
   int planned;
   int targetx, targety;
   bool planpaid; // a brick broke since the aim was planned
