@@ -158,7 +158,9 @@ void draw_messages(const editor &e, const editentry &entry) {
   for (const std::string &p : e.marks.problems) say(p, lightred);
   const ballloop &l = e.marks.loop;
   if (e.marks.proved && l.found) say("A ball can loop for ever (cyan).", lightcyan);
-  if (e.marks.problems.empty() && !(e.marks.proved && l.found))
+  if (e.marks.proving)
+    say("Proving that no ball can loop for ever...", lightcyan);
+  else if (e.marks.problems.empty() && !(e.marks.proved && l.found))
     say(e.marks.proved ? "No problems: every brick can be reached, no ball loops for ever."
                        : "No problems so far.",
         lightgreen);

@@ -29,6 +29,7 @@ struct levelmarks {
   std::vector<int> shut;             // bricks no ball can reach
   std::vector<int> wrong;            // bricks that break a rule: overlapping, too low
   std::vector<std::string> problems; // what is wrong, in the linter's words
+  bool proving = false;              // the proof runs next: the panel says so while it works
   bool proved = false;               // the proof ran on the level as it stands
   ballloop loop;                     // what it found
 };

@@ -29,8 +29,9 @@ namespace {
 
 // A level file larger than this is no set of 127 levels.
 constexpr size_t largest_set = 4 << 20;
-// Ticks with no input before the proof runs on a changed level (about a quarter of a second).
-constexpr int proof_delay = 5;
+// Ticks with no input before the proof runs on a changed level (about half a second): on a level of
+// many walls it takes seconds, which should not fall into the middle of a stroke of edits.
+constexpr int proof_delay = 9;
 // The score table a test-play would keep, never the player's.
 const char test_table[] = "editor.dat";
 
@@ -430,8 +431,11 @@ bool check(session &s) {
     return true;
   }
   if (e.marks.proved || s.idle < proof_delay || s.mode != editmode::editing) return false;
+  // The panel says the proof is at work a tick before it starts, so that the window shows it.
+  if (!e.marks.proving) return e.marks.proving = true;
+  if (s.idle < proof_delay + 1) return false;
   e.marks.loop = prove_level(shown(s));
-  e.marks.proved = true;
+  e.marks.proved = true, e.marks.proving = false;
   return true;
 }
 

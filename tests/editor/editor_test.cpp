@@ -130,9 +130,10 @@ TEST(editor, what_undo_takes_back_leaves_the_screen_as_it_was) {
   // the cursor left on cell (8, 20) with the pointer parked, before and after a brick there and back
   std::string script = click(10, 8, 20) + park(13);
   script.erase(script.find("11 press"), script.find("13 moveto") - script.find("11 press")); // no click yet
-  script += "20 shot before.png\n";
-  script += "21 key space\n30 shot placed.png\n31 key ctrl-z\n40 shot undone.png\n";
-  script += "41 key ctrl-y\n50 shot redone.png\n" + discard(60);
+  // (each shot once the proof has had its rest)
+  script += "24 shot before.png\n";
+  script += "25 key space\n36 shot placed.png\n37 key ctrl-z\n48 shot undone.png\n";
+  script += "49 key ctrl-y\n60 shot redone.png\n" + discard(70);
   edited e = edit(player_set, script);
   ASSERT_EQ(e.run.status, 0) << e.run.err;
   picture before = shot_of(e.run, "before.png"), placed = shot_of(e.run, "placed.png");
