@@ -139,8 +139,39 @@ void sdl_window_shown() {
   tell_least_size();
 }
 
+#if defined(SDL_VIDEO_DRIVER_X11)
+// While SDL waits for events it wakes itself by sending its window a message over a second connection
+// to the X server, which may serve that message after the window is gone; the error it answers would
+// end the program as it closes the window (status 1 after a clean exit). Only that error is forgiven.
+static int (*x11_handler_before)(Display *, XErrorEvent *);
+
+static int forgive_late_wakeup(Display *d, XErrorEvent *e) {
+  const unsigned char x_send_event = 25; // X_SendEvent
+  if (e->error_code == BadWindow && e->request_code == x_send_event) return 0;
+  return x11_handler_before ? x11_handler_before(d, e) : 0;
+}
+
+static void x11_forgive_late_wakeups() {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (x11_handler_before || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  void *x11 = SDL_LoadObject("libX11.so.6"); // SDL has it loaded already
+  if (!x11) return;
+  using handler_fn = int (*)(Display *, XErrorEvent *);
+  using set_fn = handler_fn (*)(handler_fn);
+  if (auto set = reinterpret_cast<set_fn>(SDL_LoadFunction(x11, "XSetErrorHandler")))
+    x11_handler_before = set(forgive_late_wakeup);
+  SDL_UnloadObject(x11);
+}
+#else
+static void x11_forgive_late_wakeups() {}
+#endif
+
 void sdl_window_close() {
-  if (window) SDL_DestroyWindow(window);
+  if (window) {
+    x11_forgive_late_wakeups();
+    SDL_DestroyWindow(window);
+  }
   window = nullptr;
 }
 
