@@ -174,11 +174,7 @@ void put_back(const keptgame &k) {
 ballloop prove_level(const levelrec &lev) {
   static keptgame kept; // large: not on the stack
   keep(kept);
-  std::vector<brickclass> bricks;
-  for (const brickrec &b : lev.bricks)
-    bricks.push_back({static_cast<int16_t>(brick_left(b.c)), static_cast<int16_t>(brick_top(b.r)),
-                      static_cast<uint8_t>(b.t)});
-  ballloop found = find_ball_loop(bricks);
+  ballloop found = find_level_loop(lev);
   put_back(kept);
   return found;
 }

@@ -4,10 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <map>
-
-#include "game/geometry.h"
+#include <utility>
 
 namespace {
 
@@ -52,20 +50,6 @@ std::string title_of(const std::string &l) {
   return q == std::string::npos ? "" : rstrip(l.substr(q));
 }
 
-// Bricks in grid order (top to bottom, left to right, none reaching into the next on its line) can be
-// written as grid lines; others as brick lines, keeping their order, which decides what a ball hits.
-bool grid_order(const levelrec &lev) {
-  for (size_t i = 0; i < lev.bricks.size(); i++) {
-    const brickrec &b = lev.bricks[i];
-    if (b.c < 0 || b.c > lastgridcolumn || b.t < 0 || b.t > 9) return false;
-    if (i > 0) {
-      const brickrec &a = lev.bricks[i - 1];
-      if (b.r < a.r || (b.r == a.r && b.c < a.c + 2)) return false;
-    }
-  }
-  return true;
-}
-
 struct contentline {
   int row;
   std::string text;
@@ -74,21 +58,7 @@ struct contentline {
 // The level's bricks as the lines that write them.
 std::vector<contentline> content_lines(const levelrec &lev) {
   std::vector<contentline> out;
-  if (!grid_order(lev)) {
-    for (const brickrec &b : lev.bricks)
-      out.push_back(
-          {b.r, "brick " + std::to_string(b.c) + " " + std::to_string(b.r) + " " + std::to_string(b.t)});
-    return out;
-  }
-  for (size_t i = 0; i < lev.bricks.size();) {
-    int row = lev.bricks[i].r;
-    std::string cells(gridcolumns, '.');
-    for (; i < lev.bricks.size() && lev.bricks[i].r == row; i++)
-      cells[lev.bricks[i].c] = cells[lev.bricks[i].c + 1] = static_cast<char>('0' + lev.bricks[i].t);
-    char label[8];
-    std::snprintf(label, sizeof label, "%2d", row);
-    out.push_back({row, std::string(label) + " |" + cells + "|"});
-  }
+  for (auto &[row, line] : brick_lines(lev)) out.push_back({row, std::move(line)});
   return out;
 }
 

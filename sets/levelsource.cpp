@@ -254,11 +254,7 @@ bool lint_reach(const levelrec &lev, const std::string &name, diagclass &d) {
 // A ball that can circle for ever where it neither comes down nor breaks anything: an error naming one
 // state of the loop, where it runs, a brick that would stay and the unbreakable bricks it bounces off.
 void lint_loops(const levelrec &lev, const std::string &name, diagclass &d) {
-  std::vector<brickclass> bricks;
-  for (const brickrec &b : lev.bricks)
-    bricks.push_back({static_cast<int16_t>(brick_left(b.c)), static_cast<int16_t>(brick_top(b.r)),
-                      static_cast<uint8_t>(b.t)});
-  const ballloop l = find_ball_loop(bricks);
+  const ballloop l = find_level_loop(lev);
   if (!l.found) return;
   std::string walls;
   for (size_t k = 0; k < l.walls.size(); k++)
@@ -352,7 +348,7 @@ bool decode_levels(const std::vector<unsigned char> &bytes, std::vector<levelrec
 static bool grid_order(const levelrec &lev) {
   for (size_t i = 0; i < lev.bricks.size(); i++) {
     const brickrec &b = lev.bricks[i];
-    if (b.c > lastgridcolumn || b.t > maxbricktype) return false;
+    if (b.c < 0 || b.c > lastgridcolumn || b.t < 0 || b.t > maxbricktype) return false;
     if (i > 0) {
       const brickrec &a = lev.bricks[i - 1];
       if (b.r < a.r || (b.r == a.r && b.c < a.c + 2)) return false;
@@ -361,26 +357,41 @@ static bool grid_order(const levelrec &lev) {
   return true;
 }
 
+std::vector<std::pair<int, std::string>> brick_lines(const levelrec &lev) {
+  std::vector<std::pair<int, std::string>> out;
+  if (!grid_order(lev)) {
+    for (const brickrec &b : lev.bricks)
+      out.emplace_back(b.r, "brick " + std::to_string(b.c) + " " + std::to_string(b.r) + " " +
+                                std::to_string(b.t));
+    return out;
+  }
+  for (size_t i = 0; i < lev.bricks.size();) {
+    int row = lev.bricks[i].r;
+    std::string cells(gridcolumns, '.');
+    for (; i < lev.bricks.size() && lev.bricks[i].r == row; i++)
+      cells[lev.bricks[i].c] = cells[lev.bricks[i].c + 1] = static_cast<char>('0' + lev.bricks[i].t);
+    char label[8];
+    std::snprintf(label, sizeof label, "%2d", row);
+    out.emplace_back(row, std::string(label) + " |" + cells + "|");
+  }
+  return out;
+}
+
+ballloop find_level_loop(const levelrec &lev) {
+  std::vector<brickclass> bricks;
+  for (const brickrec &b : lev.bricks)
+    bricks.push_back({static_cast<int16_t>(brick_left(b.c)), static_cast<int16_t>(brick_top(b.r)),
+                      static_cast<uint8_t>(b.t)});
+  return find_ball_loop(bricks);
+}
+
 std::string write_levels(const std::vector<levelrec> &levels) {
   std::string t;
   for (size_t n = 0; n < levels.size(); n++) {
     const levelrec &lev = levels[n];
     t += (n ? "\n" : "") + std::string("level ") + std::to_string(n + 1) + "\n";
     t += "chance " + std::to_string(lev.chance) + "\n";
-    if (!grid_order(lev)) {
-      for (const brickrec &b : lev.bricks)
-        t += "brick " + std::to_string(b.c) + " " + std::to_string(b.r) + " " + std::to_string(b.t) + "\n";
-      continue;
-    }
-    for (size_t i = 0; i < lev.bricks.size();) {
-      int row = lev.bricks[i].r;
-      std::string cells(gridcolumns, '.');
-      for (; i < lev.bricks.size() && lev.bricks[i].r == row; i++)
-        cells[lev.bricks[i].c] = cells[lev.bricks[i].c + 1] = static_cast<char>('0' + lev.bricks[i].t);
-      char label[8];
-      std::snprintf(label, sizeof label, "%2d", row);
-      t += std::string(label) + " |" + cells + "|\n";
-    }
+    for (const auto &[row, line] : brick_lines(lev)) t += line + "\n";
   }
   return t;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sets/text.h"
@@ -43,3 +44,10 @@ std::vector<unsigned char> encode_levels(const std::vector<levelrec> &levels);
 bool decode_levels(const std::vector<unsigned char> &bytes, std::vector<levelrec> &levels, std::string &why);
 // The canonical source of the levels.
 std::string write_levels(const std::vector<levelrec> &levels);
+// One level's bricks as the canonical source writes them, each line with its row: grid lines when the
+// bricks stand in grid order, otherwise "brick" lines in their own order.
+std::vector<std::pair<int, std::string>> brick_lines(const levelrec &lev);
+// The proof that the level can end (sets/levelloops.h) on its bricks as the game loads them; writes the
+// game's ball and brick globals while it works.
+struct ballloop;
+ballloop find_level_loop(const levelrec &lev);
