@@ -256,7 +256,7 @@ static bool open_display(const char **why) {
   // The mouse's own motion, as a DOS driver read it; or, asked for, the desktop pointer's accelerated one.
   SDL_SetHint(SDL_HINT_MOUSE_RELATIVE_MODE_WARP, chosen.mouse_raw ? "0" : "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-  sdl_window_name_for_desktop();
+  sdl_window_ready_desktop();
   if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     *why = SDL_GetError();
     return false;

@@ -25,11 +25,42 @@ static SDL_Rect windowed;
 // where it stood as a window when told, which would take a full screen apart.
 static bool least_size_told;
 
+#if defined(SDL_VIDEO_DRIVER_X11)
+// While SDL waits for events it wakes itself by sending its window a message over a second connection
+// to the X server, which may serve that message after the window is gone. The error it answers comes
+// back as SDL's video ends, after SDL has put back the error handler it found as its video started,
+// and X's own handler would end the program (status 1 after a clean exit). So the handler SDL finds
+// forgives that one error and hands any other to X's.
+static int (*x11_handler_before)(Display *, XErrorEvent *);
+
+static int forgive_late_wakeup(Display *d, XErrorEvent *e) {
+  const unsigned char x_send_event = 25; // X_SendEvent
+  if (e->error_code == BadWindow && e->request_code == x_send_event) return 0;
+  return x11_handler_before ? x11_handler_before(d, e) : 0;
+}
+
+static void x11_forgive_late_wakeups() {
+  static bool done;
+  if (done) return;
+  done = true;
+  void *x11 = SDL_LoadObject("libX11.so.6"); // SDL's own, loaded with it
+  if (!x11) return;
+  using handler_fn = int (*)(Display *, XErrorEvent *);
+  using set_fn = handler_fn (*)(handler_fn);
+  if (auto set = reinterpret_cast<set_fn>(SDL_LoadFunction(x11, "XSetErrorHandler")))
+    x11_handler_before = set(forgive_late_wakeup);
+  SDL_UnloadObject(x11);
+}
+#else
+static void x11_forgive_late_wakeups() {}
+#endif
+
 // The desktop matches the window to the game's menu entry by its class (X11) or app id (Wayland),
 // which are the entry's name, and shows the same icon on it. A class the player set wins.
-void sdl_window_name_for_desktop() {
+void sdl_window_ready_desktop() {
   SDL_setenv("SDL_VIDEO_X11_WMCLASS", TIPTOO_APP_ID, 0);
   SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", TIPTOO_APP_ID, 0);
+  x11_forgive_late_wakeups();
 }
 
 static void show_icon() {
@@ -139,39 +170,8 @@ void sdl_window_shown() {
   tell_least_size();
 }
 
-#if defined(SDL_VIDEO_DRIVER_X11)
-// While SDL waits for events it wakes itself by sending its window a message over a second connection
-// to the X server, which may serve that message after the window is gone; the error it answers would
-// end the program as it closes the window (status 1 after a clean exit). Only that error is forgiven.
-static int (*x11_handler_before)(Display *, XErrorEvent *);
-
-static int forgive_late_wakeup(Display *d, XErrorEvent *e) {
-  const unsigned char x_send_event = 25; // X_SendEvent
-  if (e->error_code == BadWindow && e->request_code == x_send_event) return 0;
-  return x11_handler_before ? x11_handler_before(d, e) : 0;
-}
-
-static void x11_forgive_late_wakeups() {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (x11_handler_before || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
-  void *x11 = SDL_LoadObject("libX11.so.6"); // SDL has it loaded already
-  if (!x11) return;
-  using handler_fn = int (*)(Display *, XErrorEvent *);
-  using set_fn = handler_fn (*)(handler_fn);
-  if (auto set = reinterpret_cast<set_fn>(SDL_LoadFunction(x11, "XSetErrorHandler")))
-    x11_handler_before = set(forgive_late_wakeup);
-  SDL_UnloadObject(x11);
-}
-#else
-static void x11_forgive_late_wakeups() {}
-#endif
-
 void sdl_window_close() {
-  if (window) {
-    x11_forgive_late_wakeups();
-    SDL_DestroyWindow(window);
-  }
+  if (window) SDL_DestroyWindow(window);
   window = nullptr;
 }
 

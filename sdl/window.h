@@ -4,8 +4,9 @@
 
 #include <cstdint>
 
-// Names the window's class after the desktop entry; SDL reads it when its video starts.
-void sdl_window_name_for_desktop();
+// Before SDL's video starts: names the window's class after the desktop entry, and readies X's error
+// handler for the window's close.
+void sdl_window_ready_desktop();
 // `scale_mode` is one of settings.h's scale modes. The window opens as a window; full screen follows
 // once the presenter has its renderer (which may make the window anew).
 bool sdl_window_open(int scale_mode, const char **why);

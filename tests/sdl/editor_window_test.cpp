@@ -109,11 +109,7 @@ TEST(editor_window, the_mouse_places_the_title_marks_and_leaving_asks) {
   // "d" discards: the program ends, the file keeps what was saved and nothing more
   x_shell(g.x.display, "xdotool key d");
   ASSERT_EQ(wait_for_end(g, 20), "");
-  // Known fault, not yet mended: now and then SDL's X11 backend ends the program with BadWindow on a
-  // SendEvent as the window closes (status 1 after a clean exit). Any other end is a failure.
-  const std::string err = program_stderr(g);
-  if (g.status != 0) EXPECT_NE(err.find("BadWindow"), std::string::npos) << err;
-  EXPECT_TRUE(g.status == 0 || g.status == 1) << err;
+  EXPECT_EQ(g.status, 0) << program_stderr(g);
   EXPECT_EQ(bricks_in(read_text(g.dir + "/set.txt")), 3u);
   EXPECT_EQ(read_text(g.dir + "/set.txt").rfind("# A set of one.\nlevel Start\nchance 4\n", 0), 0u);
 }
@@ -154,11 +150,7 @@ TEST(editor_window, closing_the_window_asks_when_a_change_is_unsaved_and_else_en
   EXPECT_TRUE(asking(g)) << "the question went on the second close";
   x_shell(g.x.display, "xdotool key s");
   ASSERT_EQ(wait_for_end(g, 20), "");
-  // Known fault, not yet mended: now and then SDL's X11 backend ends the program with BadWindow on a
-  // SendEvent as the window closes (status 1 after a clean exit). Any other end is a failure.
-  const std::string err = program_stderr(g);
-  if (g.status != 0) EXPECT_NE(err.find("BadWindow"), std::string::npos) << err;
-  EXPECT_TRUE(g.status == 0 || g.status == 1) << err;
+  EXPECT_EQ(g.status, 0) << program_stderr(g);
   EXPECT_EQ(bricks_in(read_text(g.dir + "/set.txt")), 3u);
   EXPECT_EQ(read_text(g.dir + "/set.txt").rfind("# A set of one.\nlevel Start\nchance 4\n", 0), 0u);
 }
