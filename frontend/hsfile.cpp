@@ -87,7 +87,7 @@ bool read_high_scores(hstable &t, std::string *why) {
     // No such file, or no save folder yet: no scores. A file that may not be opened, or a folder that
     // may not be looked into, can still hold a table.
     if (err == 0 || err == ENOENT || err == ENOTDIR) return true;
-    if (why) *why = "hscr.dat cannot be opened: " + refusal(err);
+    if (why) *why = pc_table_name() + " cannot be opened: " + refusal(err);
     return false;
   }
   source s{nullptr, nullptr, f};
@@ -95,7 +95,7 @@ bool read_high_scores(hstable &t, std::string *why) {
   const int err = std::ferror(f) ? errno : 0;
   std::fclose(f);
   if (err == 0) return true;
-  if (why) *why = std::string("hscr.dat cannot be read: ") + std::strerror(err);
+  if (why) *why = pc_table_name() + " cannot be read: " + std::strerror(err);
   return false;
 }
 

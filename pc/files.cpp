@@ -313,6 +313,10 @@ void pc_use_levels(const std::string &levels, const std::string &table) {
   table_name = levels.empty() ? "hscr.dat" : table;
 }
 
+const std::string &pc_table_name() {
+  return table_name;
+}
+
 // The file the program keeps its scores in goes through the store, which a recording or a replay may
 // wrap.
 static bool save_file(const char *name) {

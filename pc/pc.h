@@ -98,6 +98,8 @@ void pc_setdir(const std::string &dir);
 // file's bytes) under that name, and its score table is kept in the save folder as `table` (a bare
 // name) instead of "hscr.dat". Empty `levels` gives the data folder's own file and "hscr.dat" back.
 void pc_use_levels(const std::string &levels, const std::string &table);
+// The name the score table is kept under in the save folder, for a message about it.
+const std::string &pc_table_name();
 
 // ---- The machine itself ----------------------------------------------------------------------------
 

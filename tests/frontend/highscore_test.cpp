@@ -133,6 +133,18 @@ TEST_F(highscore_screen, a_table_that_cannot_be_read_is_shown_but_never_saved_ov
   }
 }
 
+TEST_F(highscore_screen, a_level_sets_table_that_cannot_be_read_is_named_as_it_is_on_disk) {
+  std::filesystem::create_directory(folder.file("castle-0123abcd.hscr"));
+  schedule("1 key \"Zed\" enter\n6 snap table\n8 key space", folder.path);
+  pc_use_levels(std::string(1, '\1'), "castle-0123abcd.hscr");
+  testing::internal::CaptureStderr();
+  test_high_scores(42);
+  std::string err = testing::internal::GetCapturedStderr();
+  pc_use_levels("", "");
+  EXPECT_NE(err.find("castle-0123abcd.hscr cannot be"), std::string::npos) << err;
+  EXPECT_EQ(err.find("hscr.dat"), std::string::npos) << err;
+}
+
 TEST(star_field, stars_drift_fastest_at_mid_screen_and_come_back_at_the_top) {
   const struct {
     int16_t x, y, z, x_after, y_after;
