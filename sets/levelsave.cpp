@@ -202,7 +202,10 @@ std::string save_levels(const std::string &original, const std::vector<levelrec>
                    out);
     previous = k;
   }
+  // A file written with CR LF line ends (as Windows editors do) keeps them.
+  const size_t nl = original.find('\n');
+  const char *end = nl != std::string::npos && nl > 0 && original[nl - 1] == '\r' ? "\r\n" : "\n";
   std::string text;
-  for (const std::string &l : out) text += l + "\n";
+  for (const std::string &l : out) text += l + end;
   return text;
 }

@@ -117,13 +117,20 @@ TEST(level_saver, an_edit_rewrites_only_its_own_lines) {
        " 4 |..3333....3333......|    # the lid\n# under the lid\n 8 |....22222222........|\n\n"
        "# The second.\nlevel Two\nchance 9\nbrick 18 10 0\nbrick 0 10 0\n"},
   };
-  for (const savecase &c : cases) {
-    std::vector<levelrec> levels = parse(original);
-    c.edit(levels);
-    std::string saved = save_levels(original, levels);
-    EXPECT_EQ(saved, c.expected) << c.name;
-    EXPECT_EQ(summary(parse(saved)), summary(levels)) << c.name;
-  }
+  // each edit also on the same file written with CR LF line ends, which it keeps
+  auto crlf = [](std::string t) {
+    for (size_t i = 0; (i = t.find('\n', i)) != std::string::npos; i += 2) t.insert(i, "\r");
+    return t;
+  };
+  for (const savecase &c : cases)
+    for (bool windows : {false, true}) {
+      const std::string from = windows ? crlf(original) : original;
+      std::vector<levelrec> levels = parse(from);
+      c.edit(levels);
+      std::string saved = save_levels(from, levels);
+      EXPECT_EQ(saved, windows ? crlf(c.expected) : c.expected) << c.name << (windows ? " (CR LF)" : "");
+      EXPECT_EQ(summary(parse(saved)), summary(levels)) << c.name;
+    }
 }
 
 TEST(level_saver, a_set_without_levels_gets_a_header) {
