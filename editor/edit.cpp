@@ -171,10 +171,10 @@ void put_back(const keptgame &k) {
 
 } // namespace
 
-ballloop prove_level(const levelrec &lev) {
+ballloop prove_level(const levelrec &lev, const std::function<bool()> &go_on) {
   static keptgame kept; // large: not on the stack
   keep(kept);
-  ballloop found = find_level_loop(lev);
+  ballloop found = find_level_loop(lev, go_on);
   put_back(kept);
   return found;
 }

@@ -3,6 +3,7 @@
 // redo. Pure records and functions; the screen is draw.h's, the keys and the mouse editor.cpp's.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,6 @@ levelrec new_level();
 
 // The linter's findings on a level, in place; the proof is left undone.
 levelmarks lint_level(const levelrec &lev);
-// The proof on the level: whether a ball can loop for ever. It writes the game's ball and brick
-// globals while it works, so it keeps them and puts them back.
-ballloop prove_level(const levelrec &lev);
+// The proof on the level: whether a ball can loop for ever; stopped as soon as `go_on` says no. It
+// writes the game's ball and brick globals while it works, so it keeps them and puts them back.
+ballloop prove_level(const levelrec &lev, const std::function<bool()> &go_on);

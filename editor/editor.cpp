@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "app/one_game.h"
 #include "editor/draw.h"
@@ -153,6 +154,7 @@ struct session {
   int marks_changes = -1, marks_level = -1;
   int idle = 0;
   bool leaving = false;
+  bool closed = false; // the window was closed while the proof worked
 };
 
 levelrec &shown(session &s) {
@@ -434,8 +436,16 @@ bool check(session &s) {
   // The panel says the proof is at work a tick before it starts, so that the window shows it.
   if (!e.marks.proving) return e.marks.proving = true;
   if (s.idle < proof_delay + 1) return false;
-  e.marks.loop = prove_level(shown(s));
-  e.marks.proved = true, e.marks.proving = false;
+  // Any input stops the proof, and the window is looked after while it works: the level is about to
+  // change, and the player never waits for a proof of the level as it was.
+  const ballloop l = prove_level(shown(s), [&] {
+    s.closed = s.closed || pc_close_requested();
+    return !s.closed && !kbhit() && mousex() == s.mx && mousey() == s.my && buttonpressed() == s.buttons;
+  });
+  e.marks.proving = false;
+  if (l.stopped) return true;
+  e.marks.loop = l;
+  e.marks.proved = true;
   return true;
 }
 
@@ -478,7 +488,7 @@ int editor_main(const std::string &file) {
       key(s, code, code == 0 ? getch() : 0);
       dirty = true, s.idle = 0;
     }
-    if (pc_close_requested() && !s.leaving) {
+    if ((std::exchange(s.closed, false) || pc_close_requested()) && !s.leaving) {
       window_closed(s);
       dirty = true, s.idle = 0;
     }

@@ -112,8 +112,14 @@ const velocitytable &velocities() {
   return table;
 }
 
+// The frames worked out between two questions whether to go on: about a tenth of a second.
+constexpr int frames_between_asks = 1 << 20;
+
 struct prover {
   const std::vector<brickclass> &bricks;
+  const std::function<bool()> &go_on;
+  int frames_asked = 0;
+  bool stopped = false; // told to stop: every ball comes down from then on, so that all ends soon
   const velocitytable &t = velocities();
   const int nv = int(t.vel.size());
   // For each place, the bricks a ball there may hit (level indices, in the level's order): only the
@@ -128,7 +134,7 @@ struct prover {
   int place_y(int s) const { return topmost + (s / nv) / xs; }
   const velocity &vel(int s) const { return t.vel[size_t(s % nv)]; }
 
-  explicit prover(const std::vector<brickclass> &b) : bricks(b) {
+  prover(const std::vector<brickclass> &b, const std::function<bool()> &ask) : bricks(b), go_on(ask) {
     for (int y = topmost; y < padrow; y++)
       for (int x = leftmost; x <= rightmost; x++) {
         nearfrom.push_back(int(near.size()));
@@ -162,6 +168,8 @@ struct prover {
   // One frame of the game's own ball code for ball b among the unbreakable bricks near it and brick
   // `also` (-1: none) of the given type, or among no bricks; no pad in reach. False when b comes down.
   bool frame(ballclass &b, int also = -1, int type = 0, bool walls = true) {
+    if (go_on && ++frames_asked == frames_between_asks) frames_asked = 0, stopped = stopped || !go_on();
+    if (stopped) return false;
     const int p = place(b.x, b.y);
     numballs = 1;
     numbricks = 0;
@@ -271,7 +279,7 @@ std::vector<badloop> loops_anywhere(prover &pr, std::vector<unsigned char> &fate
     out.push_back(std::move(l));
   };
   for (const brickclass &k : pr.bricks) {
-    if (k.type != 6) continue;
+    if (k.type != 6 || pr.stopped) continue;
     for (int y = std::max(topmost, k.y - 3); y <= std::min(padrow - 1, k.y + brickheight - 1); y++)
       for (int x = std::max(leftmost, int(k.x)); x <= std::min(rightmost, k.x + brickwidth - 1); x++)
         for (int v = 0; v < pr.nv; v++) {
@@ -419,15 +427,18 @@ bool round_brick(const prover &pr, int n, int x, int y) {
 
 } // namespace
 
-ballloop find_ball_loop(const std::vector<brickclass> &bricks) {
+ballloop find_ball_loop(const std::vector<brickclass> &bricks, const std::function<bool()> &go_on) {
   bool any = false;
   for (const brickclass &b : bricks) any = any || b.type == 6;
   // With nothing unbreakable a falling ball is turned up by nothing but a brick it breaks.
   if (!any) return {};
-  prover pr(bricks);
+  prover pr(bricks, go_on);
   const size_t states = pr.next.size();
   std::vector<unsigned char> fate(states, 0);
   std::vector<badloop> bad = loops_anywhere(pr, fate);
+  ballloop stopped;
+  stopped.stopped = true;
+  if (pr.stopped) return stopped;
   if (bad.empty()) return {};
   std::unordered_map<int, size_t> loopof;
   for (size_t k = 0; k < bad.size(); k++)
@@ -462,7 +473,7 @@ ballloop find_ball_loop(const std::vector<brickclass> &bricks) {
         if (round_brick(pr, int(k), x, y))
           for (int v = 0; v < pr.nv; v++) reach(pr.index(x, y, v));
   }
-  while (!todo.empty() && onto == nullptr) {
+  while (!todo.empty() && onto == nullptr && !pr.stopped) {
     const int s = todo.back();
     todo.pop_back();
     reach(pr.step(s));
@@ -471,5 +482,6 @@ ballloop find_ball_loop(const std::vector<brickclass> &bricks) {
       if (w >= 0) reach(s - s % pr.nv + w);
     }
   }
+  if (pr.stopped) return stopped;
   return onto != nullptr ? onto->l : ballloop{};
 }

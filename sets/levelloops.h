@@ -4,6 +4,7 @@
 // bricks; writes the game's ball and brick globals while it works.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "game/state.h"
@@ -15,8 +16,11 @@ struct ballloop {
   int frames = 0;                               // the loop's length
   int untouched = -1;                           // a breakable brick it never touches (index)
   std::vector<int> walls;                       // the unbreakable bricks it bounces off (indices)
+  bool stopped = false;                         // told to stop before the end: nothing is known
 };
 
 // The first such loop found among a level's bricks (in the level's order, as the game loads them),
-// or found == false when every ball, or a ball split off it, comes down or breaks a brick.
-ballloop find_ball_loop(const std::vector<brickclass> &bricks);
+// or found == false when every ball, or a ball split off it, comes down or breaks a brick. A level of
+// many walls takes seconds: `go_on`, when given, is asked about ten times a second whether to go on,
+// and the proof stops at once when it says no.
+ballloop find_ball_loop(const std::vector<brickclass> &bricks, const std::function<bool()> &go_on = {});

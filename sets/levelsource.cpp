@@ -377,12 +377,12 @@ std::vector<std::pair<int, std::string>> brick_lines(const levelrec &lev) {
   return out;
 }
 
-ballloop find_level_loop(const levelrec &lev) {
+ballloop find_level_loop(const levelrec &lev, const std::function<bool()> &go_on) {
   std::vector<brickclass> bricks;
   for (const brickrec &b : lev.bricks)
     bricks.push_back({static_cast<int16_t>(brick_left(b.c)), static_cast<int16_t>(brick_top(b.r)),
                       static_cast<uint8_t>(b.t)});
-  return find_ball_loop(bricks);
+  return find_ball_loop(bricks, go_on);
 }
 
 std::string write_levels(const std::vector<levelrec> &levels) {

@@ -2,6 +2,7 @@
 // Pure text and bytes: files are read and written by the caller.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -49,5 +50,6 @@ std::string write_levels(const std::vector<levelrec> &levels);
 std::vector<std::pair<int, std::string>> brick_lines(const levelrec &lev);
 // The proof that the level can end (sets/levelloops.h) on its bricks as the game loads them; writes the
 // game's ball and brick globals while it works.
+// `go_on` as find_ball_loop takes it.
 struct ballloop;
-ballloop find_level_loop(const levelrec &lev);
+ballloop find_level_loop(const levelrec &lev, const std::function<bool()> &go_on = {});

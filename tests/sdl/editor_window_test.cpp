@@ -6,7 +6,9 @@
 #include "tests/support/window.h"
 #include "tests/support/xclient.h"
 
+#include <chrono>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -153,6 +155,53 @@ TEST(editor_window, closing_the_window_asks_when_a_change_is_unsaved_and_else_en
   EXPECT_EQ(g.status, 0) << program_stderr(g);
   EXPECT_EQ(bricks_in(read_text(g.dir + "/set.txt")), 3u);
   EXPECT_EQ(read_text(g.dir + "/set.txt").rfind("# A set of one.\nlevel Start\nchance 4\n", 0), 0u);
+}
+
+// Pixels of the panel's messages in the light cyan of "Proving that no ball can loop for ever...".
+int cyan_in_messages(const std::vector<uint32_t> &p) {
+  int n = 0;
+  for (int y = 122; y < 192 && !p.empty(); y++)
+    for (int x = 212; x < 312; x++) {
+      const uint32_t c = p[y * 320 + x];
+      n += (c >> 16 & 0xff) < 0x80 && (c >> 8 & 0xff) > 0xe0 && (c & 0xff) > 0xe0;
+    }
+  return n;
+}
+
+// Whether the proof works: the panel says so a tick before it starts, so still saying so a good while
+// later, it works.
+testing::AssertionResult proving(const windowed &g) {
+  if (!wait_until(10, [&] { return cyan_in_messages(game_picture(take_shot(g))) > 20; }))
+    return testing::AssertionFailure() << "the proof never said it works";
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  if (cyan_in_messages(game_picture(take_shot(g))) <= 20)
+    return testing::AssertionFailure() << "the proof ended too soon to be waited on";
+  return testing::AssertionSuccess();
+}
+
+TEST(editor_window, a_key_while_a_long_proof_works_is_answered_at_once) {
+  if (!have_window_tools()) GTEST_SKIP() << no_window_tools;
+  windowed g;
+  g.dir = make_temp_dir();
+  // the Grand finale: its many walls take the proof seconds
+  write_text(g.dir + "/set.txt",
+             read_text(std::string(TIPTOO_SOURCE_DIR) + "/assets/levels/36-grand-finale.txt"));
+  ASSERT_EQ(start_windowed(g, {"--edit", "set.txt"}), "");
+  std::string title;
+  ASSERT_TRUE(wait_until(20, [&] { return (title = title_of(g)).rfind("Tiptoo! editor - set.txt", 0) == 0; }))
+      << title;
+  ASSERT_TRUE(proving(g));
+  // a brick by the keyboard: placed and marked in the title long before the proof could have ended
+  x_shell(g.x.display, "xdotool key space");
+  EXPECT_TRUE(wait_until(3, [&] { return marked(title = title_of(g)); })) << title;
+  // and the proof starts again on the level as it now is, once the keys rest
+  ASSERT_TRUE(proving(g)) << "after the change";
+  // closing the window while it works asks at once about the unsaved brick
+  ASSERT_TRUE(x_close_window(g.fd, g.window));
+  EXPECT_TRUE(wait_until(3, [&] { return asking(g); })) << "no question after the close";
+  x_shell(g.x.display, "xdotool key d");
+  ASSERT_EQ(wait_for_end(g, 20), "");
+  EXPECT_EQ(g.status, 0) << program_stderr(g);
 }
 
 } // namespace
