@@ -32,6 +32,9 @@ void dos_putchar(unsigned char c);
 
 // The BIOS tick count, advancing 1,193,180 / divisor times a second (18.2065 at the standard divisor).
 uint32_t bios_ticks();
+// The same count without the poll that lets the machine run, for a program busy with work of its own
+// that looks after the machine once a tick: a headless run's virtual time stands still meanwhile.
+uint32_t bios_ticks_unpolled();
 // Timer channel 0 divisor (0 stands for 65,536, the standard rate).
 void pit_setdivisor(uint16_t divisor);
 // Calendar time in seconds (virtual in a headless run: the same at every start, then advancing with

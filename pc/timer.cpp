@@ -59,6 +59,10 @@ uint32_t bios_ticks() {
   return seam_ticks(live);
 }
 
+uint32_t bios_ticks_unpolled() {
+  return seam_ticks(ticks_at(now_ns()));
+}
+
 // In a replay the backends see the replay's count, so that they wait for the ticks it gives.
 uint32_t pc_host_ticks() {
   uint32_t count;

@@ -112,8 +112,8 @@ const velocitytable &velocities() {
   return table;
 }
 
-// The frames worked out between two questions whether to go on: about a tenth of a second.
-constexpr int frames_between_asks = 1 << 20;
+// The frames worked out between two questions whether to go on: a few milliseconds.
+constexpr int frames_between_asks = 1 << 16;
 
 struct prover {
   const std::vector<brickclass> &bricks;

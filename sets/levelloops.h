@@ -21,6 +21,6 @@ struct ballloop {
 
 // The first such loop found among a level's bricks (in the level's order, as the game loads them),
 // or found == false when every ball, or a ball split off it, comes down or breaks a brick. A level of
-// many walls takes seconds: `go_on`, when given, is asked about ten times a second whether to go on,
+// many walls takes seconds: `go_on`, when given, is asked every few milliseconds whether to go on,
 // and the proof stops at once when it says no.
 ballloop find_ball_loop(const std::vector<brickclass> &bricks, const std::function<bool()> &go_on = {});

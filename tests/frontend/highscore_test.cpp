@@ -124,8 +124,9 @@ TEST_F(highscore_screen, a_table_that_cannot_be_read_is_shown_but_never_saved_ov
     test_high_scores(42);
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("not saved"), std::string::npos) << target << ": " << err;
-    if (target == links[0])
+    if (target == links[0]) {
       EXPECT_NE(err.find("Is a directory"), std::string::npos) << err; // not "Input/output"
+    }
     ASSERT_TRUE(std::filesystem::is_symlink(folder.file("hscr.dat"))) << target;
     EXPECT_EQ(std::filesystem::read_symlink(folder.file("hscr.dat")), target);
     ASSERT_EQ(snaps().count("table"), 1u) << target;
