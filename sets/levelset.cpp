@@ -48,7 +48,9 @@ bool compile_levelset(const std::string &name, const std::vector<levelsource> &s
   std::vector<levelrec> levels;
   bool ok = true;
   for (const levelsource &s : sources) ok = parse_levels(s.file, s.text, levels, d) && ok;
-  if (!ok || !lint_levels(levels, sources.empty() ? name : sources.front().file, d)) return false;
+  // Without the proof that no ball loops for ever: on a level of many walls it takes seconds, which
+  // the player would wait for before the first picture. The editor and the asset compiler make it.
+  if (!ok || !lint_levels(levels, sources.empty() ? name : sources.front().file, d, false)) return false;
   std::vector<unsigned char> bytes = encode_levels(levels);
   set.name = bare_name(name);
   set.bytes.assign(bytes.begin(), bytes.end());

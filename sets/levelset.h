@@ -24,7 +24,8 @@ struct levelset {
 };
 
 // Compiles the sources, in their order, into a set called after `name` (a file or folder name, made
-// bare here); false with every problem in `d` as "file:line: error: what", and `set` left alone.
+// bare here); false with every problem in `d` as "file:line: error: what", and `set` left alone. The
+// linter checks all but the proof that no ball loops for ever (sets/levelloops.h).
 bool compile_levelset(const std::string &name, const std::vector<levelsource> &sources, levelset &set,
                       diagclass &d);
 // The same for the level source at `path`, or every *.txt in the folder at `path` in name order.

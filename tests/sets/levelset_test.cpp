@@ -127,6 +127,16 @@ TEST(level_set, a_source_or_a_folder_plays_in_place_of_the_shipped_levels) {
   }
 }
 
+TEST(level_set, a_level_a_ball_may_loop_in_still_plays_as_the_proof_is_the_editors) {
+  // the old Fortress, which the asset compiler refuses: its proof would hold the first picture back
+  const std::string fortress = std::string(TIPTOO_SOURCE_DIR) + "/tests/tools/fixtures/old-fortress.txt";
+  run_result r = play("100 key enter\n130 state one.txt\n131 quit\n",
+                      make_set({{"fortress.txt", read_text(fortress)}}, false));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(state_value(read_text(r.dir + "/one.txt"), "numlevels"), "1");
+}
+
 TEST(level_set, a_set_with_faults_is_refused_with_each_before_anything_shows) {
   // faults of the text, in two files of a folder; and faults of the levels, in one file
   const char unknown_type[] = "level Bad\nchance 5\n 2 |0000..x.............|\n";
