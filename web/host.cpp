@@ -52,7 +52,7 @@ enum { ev_key = 1, ev_motion, ev_button, ev_let_go, ev_point };
 // The program waits when this many polls in a row find nothing new. Counted, not timed: what it does
 // between a wake and its first change of the frame (a few looks at the clock and the mouse) must not
 // count as waiting however slow the machine, or it would sleep through its frame.
-static const int settle_polls = 32;
+static const int settle_polls = 32, look_every = 4;
 // The longest sleep of one poll: a little over a tick; a second while the program waits for input
 // alone (it has not looked at the clock since it last slept: a help page, a prompt).
 static const int64_t max_sleep_ns = 60000000, input_sleep_ns = 1000000000;
@@ -264,27 +264,39 @@ static void sleep_until_something(int64_t now, int64_t limit, bool to_tick) {
   if (ns > 0) sleep_ns(ns);
 }
 
-static void poll() {
+// One poll. `delaying`: from a delay of the program's, which has drawn what it means to show and
+// paces itself, so the poll never sleeps for the tick.
+static void poll_as(bool delaying) {
   if (!showing) return;
   // the clock stands still while the tab is hidden: nothing is due until it shows again
   if (web_hidden()) sleep_ns(0);
   int64_t now = clock_ns();
-  bool events = take_events(now);
-  repeat(now);
-  tap_poll(now);
-  // a frame that only waits for the display is no news: the program sleeps until it can go
-  bool changed = present_look();
-  if (changed && pointer_shown()) pointer_seen_ns = now;
-  shown = !catching_up && present_show(now);
-  if (events || changed) {
-    idle_polls = 0;
-    if (now - last_yield_ns >= yield_ns) sleep_ns(0);
-    return;
+  // in a run of quiet polls only every fourth takes the input and compares the frame, the most of
+  // what a poll costs; a change is still seen a few polls later, before the program counts as waiting
+  bool look = delaying || idle_polls % look_every == 0, news = false;
+  if (look) {
+    news = take_events(now);
+    repeat(now);
+    tap_poll(now);
+    // a frame that only waits for the display is no news: the program sleeps until it can go
+    bool changed = present_look(now);
+    if (changed && pointer_shown()) pointer_seen_ns = now;
+    news = news || changed;
   }
-  if (++idle_polls >= settle_polls)
+  bool waiting = delaying || (look && !news && idle_polls >= settle_polls);
+  shown = !catching_up && present_show(now, waiting);
+  if (news)
+    idle_polls = 0;
+  else if (!waiting)
+    idle_polls++;
+  if (waiting && !delaying)
     sleep_until_something(now, clock_read ? max_sleep_ns : input_sleep_ns, clock_read);
   else if (now - last_yield_ns >= yield_ns)
     sleep_ns(0);
+}
+
+static void poll() {
+  poll_as(false);
 }
 
 // A program that paces itself by delays (the high-score table's stars take a step every 5 ms) shows
@@ -302,7 +314,7 @@ static void wait_ns(int64_t ns) {
   delay_end_ns = now - delay_end_ns < catch_up_ns ? delay_end_ns + ns : now + ns;
   catching_up = delay_end_ns <= now;
   if (catching_up) return;
-  poll();
+  poll_as(true);
   // shown: what it draws next is not seen before the next refresh, so it may come a little early
   if (shown) return;
   if (present_pending()) {
@@ -312,7 +324,7 @@ static void wait_ns(int64_t ns) {
   }
   for (now = clock_ns(); now < delay_end_ns; now = clock_ns()) {
     sleep_until_something(now, delay_end_ns - now, true);
-    poll();
+    poll_as(true);
   }
 }
 
@@ -320,7 +332,7 @@ static bool open_display(const char **) {
   showing = true;
   present_whole();
   web_show(1);
-  last_yield_ns = clock_ns() - yield_ns;
+  last_yield_ns = clock_ns();
   idle_polls = 0;
   take_events(clock_ns());
   return true;

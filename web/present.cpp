@@ -1,7 +1,8 @@
 // The page's picture. host.js gives the canvas, which the browser's compositor enlarges to the size on
 // screen, and the display's refresh, timed while the page loaded; a changed frame goes on the canvas
-// once a refresh has passed since the last one, as in the window. Its changed rows (host/frames finds
-// them) are turned into RGBA pixels here, the whole frame after a change of the DAC.
+// as in the window: at most once a refresh, when the program has drawn it and waits, or once the
+// change is a refresh old. Its changed rows (host/frames finds them) are turned into RGBA pixels here,
+// the whole frame after a change of the DAC.
 #include "web/present.h"
 
 #include "host/frames.h"
@@ -29,11 +30,12 @@ static uint32_t seen_palette;
 static unsigned char shown[64000]; // the frame buffer as the canvas shows it
 static uint32_t shown_palette;
 static bool pending, whole = true;
-static int64_t shown_ns = INT64_MIN / 2; // when the last frame went on the canvas
-static bool lit;                         // a pixel that is not black has gone on the canvas
-static uint32_t rgba[64000];             // the canvas's pixels, as RGBA bytes in memory
-static uint32_t colour[256];             // the DAC's colours, the same way
-static const int most_bands = 8;         // the runs of changed rows turned into pixels
+static int64_t pending_ns = INT64_MIN / 2; // when the frame first changed since the canvas took one
+static int64_t shown_ns = INT64_MIN / 2;   // when the last frame went on the canvas
+static bool lit;                           // a pixel that is not black has gone on the canvas
+static uint32_t rgba[64000];               // the canvas's pixels, as RGBA bytes in memory
+static uint32_t colour[256];               // the DAC's colours, the same way
+static const int most_bands = 8;           // the runs of changed rows turned into pixels
 
 // Whether the frame buffer differs from `was`, eight bytes at a time: the program looks at every
 // poll, and the C library here compares byte by byte.
@@ -47,11 +49,12 @@ static bool differs(const unsigned char *was) {
   return false;
 }
 
-bool present_look() {
+bool present_look(int64_t now) {
   uint32_t palette = pc_host_palette_generation();
   if (palette == seen_palette && !differs(seen)) return false;
   std::memcpy(seen, vga_memory, sizeof seen);
   seen_palette = palette;
+  if (!pending) pending_ns = now;
   pending = true;
   return true;
 }
@@ -62,14 +65,17 @@ bool present_pending() {
 
 void present_whole() {
   whole = pending = true;
+  pending_ns = INT64_MIN / 2;
 }
 
 int64_t present_wait_ns(int64_t now) {
   return std::max<int64_t>(0, shown_ns + static_cast<int64_t>(web_refresh_ms() * 1e6) - now);
 }
 
-bool present_show(int64_t now) {
+bool present_show(int64_t now, bool waiting) {
   if (!pending || present_wait_ns(now) > 0) return false;
+  // a frame half drawn is not shown: the program goes on drawing it between its looks at the clock
+  if (!waiting && now - pending_ns < static_cast<int64_t>(web_refresh_ms() * 1e6)) return false;
   pending = false;
   uint32_t palette = pc_host_palette_generation();
   frame_band bands[most_bands];
