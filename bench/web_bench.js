@@ -6,7 +6,10 @@
 // the first pixel drawn on the canvas that is not black: on a first visit, on a repeat visit, and
 // from the offline copy. Run by `tools/web.sh bench`; TIPTOO_SITE is the page's folder, TIPTOO_EXE
 // the native program (build-web/site, build/tiptoo); TIPTOO_SITE_AGAINST names another build of the
-// page to measure in the same run, to see a change's effect on a machine whose load drifts.
+// page to measure in the same run, to see a change's effect on a machine whose load drifts. A bare
+// page beside them, a canvas as the game's that only takes a frame at a display refresh's pace and at
+// the tick's, shows what the browser alone costs for that: the least a screen that changes so often
+// can cost.
 'use strict';
 const fs = require('node:fs');
 const os = require('node:os');
@@ -225,6 +228,48 @@ async function measure_page(site, name) {
   return { figures, first, repeat, offline };
 }
 
+// A canvas of 320 x 200 pixels enlarged as the page's, which takes a frame (one pixel changed) every
+// `ms` milliseconds from a timer, as the page takes the program's, and does nothing else.
+function bare_page(ms) {
+  return `<!doctype html><style>html, body { margin: 0; background: #000; }
+    canvas { position: absolute; width: 960px; height: 600px; image-rendering: pixelated; }</style>
+    <canvas width="320" height="200"></canvas><script>
+    const screen = document.querySelector('canvas').getContext('2d', { alpha: false, desynchronized: true });
+    const pixels = new Uint32Array(320 * 200), image = new ImageData(new Uint8ClampedArray(pixels.buffer), 320, 200);
+    let n = 0;
+    (function frame() {
+      n++;
+      pixels[(n * 7919) % pixels.length] = 0xff000000 | (n * 2654435761) >>> 8;
+      screen.putImageData(image, 0, 0);
+      setTimeout(frame, ${ms});
+    })();
+    </script>`;
+}
+
+// The renderer's and the whole browser's share of a core for each bare page.
+async function measure_bare() {
+  const chromium_path = execFileSync('sh', ['-c', 'command -v chromium']).toString().trim();
+  const browser = await chromium.launch({ executablePath: chromium_path, args, chromiumSandbox: process.getuid() !== 0 });
+  const browser_pid = Object.entries(processes()).find(([, p]) => p.parent === String(process.pid) &&
+                                                       /chrom/.test(p.cmd))[0];
+  const figures = {};
+  const context = await browser.newContext({ viewport: { width: 960, height: 720 } });
+  // each a page of its own origin, as the game is (one set into about:blank costs more)
+  await context.route('http://bare.test/**', (r) => r.fulfill({ contentType: 'text/html',
+                                                               body: bare_page(+new URL(r.request().url()).searchParams.get('ms')) }));
+  for (const [what, ms] of [['a frame a refresh (60 Hz)', 1000 / 60], ['a frame a tick (18.2 Hz)', 54.9]]) {
+    const page = await context.newPage();
+    await page.goto(`http://bare.test/?ms=${ms}`);
+    await sleep(settle_ms);
+    figures[what] = await shares([['renderer', (all) => cpu_of(all, browser_pid, (cmd) => cmd.includes('--type=renderer'))],
+                                  ['browser', (all) => cpu_of(all, browser_pid)]]);
+    await page.close();
+  }
+  await context.close();
+  await browser.close();
+  return figures;
+}
+
 const shots = path.dirname(site);
 
 (async () => {
@@ -233,6 +278,7 @@ const shots = path.dirname(site);
   if (process.env.TIPTOO_SITE_AGAINST)
     pages.push(['against', await measure_page(path.resolve(process.env.TIPTOO_SITE_AGAINST), 'bench-against')]);
 
+  const bare = await measure_bare();
   const native = {};
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tiptoo-bench-'));
   const n = await native_window(dir);
@@ -263,6 +309,8 @@ const shots = path.dirname(site);
     console.log(`  repeat visit ${ms(m.repeat)}`);
     console.log(`  offline copy ${ms(m.offline)}`);
   }
+  console.log('a bare canvas, the browser alone              renderer  browser');
+  for (const [what, f] of Object.entries(bare)) console.log(`${what.padEnd(44)} ${pc(f.renderer)} ${pc(f.browser)}`);
   console.log(`screenshots: ${path.join(shots, 'bench-*.png')}`);
 })().catch((e) => {
   console.error(e);
