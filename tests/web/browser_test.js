@@ -1,5 +1,6 @@
 // The page in a real browser, Debian's Chromium driven by playwright-core: the test mode plays a
-// headless-runner script and its frames equal the native runner's byte for byte; a finger steers
+// headless-runner script and its frames equal the native runner's byte for byte; the menu's canvas
+// takes a frame a tick, each drawn whole; a finger steers
 // and launches; and a player's round in real time (menu, a click and Enter, a button for the ball, a
 // hidden tab, Esc and a name) leaves a score that the table still shows after a reload, a save the
 // browser refuses leaves it as it was and is said once, Esc on the menu leaves the game running, and
@@ -187,6 +188,33 @@ test('the test mode plays a script to the same frames as the native runner', asy
   for (const name of native)
     assert.ok(Buffer.from(result.files[name], 'base64').equals(fs.readFileSync(path.join(dir, name))),
               `${name} differs from the native runner's`);
+});
+
+// The menu's balls move once a tick, and the program draws a tick's picture in steps, looking at the
+// mouse between them: the canvas takes each tick's picture once it is whole, not also the half drawn
+// one a refresh earlier (which would be more frames than ticks).
+test('on the menu the canvas takes one frame a tick, each drawn whole', async () => {
+  const shots = native_run('90 shot menu.png\n95 quit\n');
+  const context = await browser.newContext({ viewport: { width: 960, height: 720 } });
+  await context.addInitScript(() => {
+    window.frames_put = 0;
+    const put = CanvasRenderingContext2D.prototype.putImageData;
+    CanvasRenderingContext2D.prototype.putImageData = function () {
+      window.frames_put++;
+      return put.apply(this, arguments);
+    };
+  });
+  const page = await context.newPage();
+  await page.goto(base);
+  await shows(page, fs.readFileSync(path.join(shots, 'menu.png')), 'the menu');
+  const count = () => page.evaluate(() => [window.frames_put, tiptoo.now()]);
+  const [frames0, ms0] = await count();
+  await page.waitForTimeout(3000);
+  const [frames1, ms1] = await count();
+  await context.close();
+  const ticks = (ms1 - ms0) / (65536 / 1193.18), frames = frames1 - frames0;
+  assert.ok(frames <= ticks + 2, `${frames} frames put on the canvas in ${ticks.toFixed(1)} ticks`);
+  assert.ok(frames >= ticks / 4, `only ${frames} frames put on the canvas in ${ticks.toFixed(1)} ticks`);
 });
 
 test('in a game: a finger dragged steers the pad, a tap launches the ball, Tab, Alt+K and Ctrl+K work',
