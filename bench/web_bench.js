@@ -176,16 +176,22 @@ const steps = {
   }
 };
 
+// Debian's Chromium, and the CPU seconds of its renderer processes and of the whole browser.
+async function launch() {
+  const chromium_path = execFileSync('sh', ['-c', 'command -v chromium']).toString().trim();
+  const browser = await chromium.launch({ executablePath: chromium_path, args,
+                                          chromiumSandbox: process.getuid() !== 0 });
+  const browser_pid = Object.entries(processes()).find(([, p]) => p.parent === String(process.pid) &&
+                                                       /chrom/.test(p.cmd))[0];
+  return { browser, renderer: (all) => cpu_of(all, browser_pid, (cmd) => cmd.includes('--type=renderer')),
+           whole: (all) => cpu_of(all, browser_pid) };
+}
+
 // The first-frame times and each screen's CPU of the page in the folder `site`, with screenshots
 // named after `name`.
 async function measure_page(site, name) {
   const { server, base } = await serve(site);
-  const chromium_path = execFileSync('sh', ['-c', 'command -v chromium']).toString().trim();
-  const browser = await chromium.launch({ executablePath: chromium_path, args, chromiumSandbox: process.getuid() !== 0 });
-  const browser_pid = Object.entries(processes()).find(([, p]) => p.parent === String(process.pid) &&
-                                                       /chrom/.test(p.cmd))[0];
-  const renderer = (all) => cpu_of(all, browser_pid, (cmd) => cmd.includes('--type=renderer'));
-  const whole = (all) => cpu_of(all, browser_pid);
+  const { browser, renderer, whole } = await launch();
 
   // first visits each in a browser profile of its own
   const first = [], repeat = [], offline = [];
@@ -235,7 +241,8 @@ function bare_page(ms) {
     canvas { position: absolute; width: 960px; height: 600px; image-rendering: pixelated; }</style>
     <canvas width="320" height="200"></canvas><script>
     const screen = document.querySelector('canvas').getContext('2d', { alpha: false, desynchronized: true });
-    const pixels = new Uint32Array(320 * 200), image = new ImageData(new Uint8ClampedArray(pixels.buffer), 320, 200);
+    const pixels = new Uint32Array(320 * 200);
+    const image = new ImageData(new Uint8ClampedArray(pixels.buffer), 320, 200);
     let n = 0;
     (function frame() {
       n++;
@@ -248,21 +255,19 @@ function bare_page(ms) {
 
 // The renderer's and the whole browser's share of a core for each bare page.
 async function measure_bare() {
-  const chromium_path = execFileSync('sh', ['-c', 'command -v chromium']).toString().trim();
-  const browser = await chromium.launch({ executablePath: chromium_path, args, chromiumSandbox: process.getuid() !== 0 });
-  const browser_pid = Object.entries(processes()).find(([, p]) => p.parent === String(process.pid) &&
-                                                       /chrom/.test(p.cmd))[0];
+  const { browser, renderer, whole } = await launch();
   const figures = {};
   const context = await browser.newContext({ viewport: { width: 960, height: 720 } });
   // each a page of its own origin, as the game is (one set into about:blank costs more)
-  await context.route('http://bare.test/**', (r) => r.fulfill({ contentType: 'text/html',
-                                                               body: bare_page(+new URL(r.request().url()).searchParams.get('ms')) }));
+  await context.route('http://bare.test/**', (r) => {
+    const ms = +new URL(r.request().url()).searchParams.get('ms');
+    return r.fulfill({ contentType: 'text/html', body: bare_page(ms) });
+  });
   for (const [what, ms] of [['a frame a refresh (60 Hz)', 1000 / 60], ['a frame a tick (18.2 Hz)', 54.9]]) {
     const page = await context.newPage();
     await page.goto(`http://bare.test/?ms=${ms}`);
     await sleep(settle_ms);
-    figures[what] = await shares([['renderer', (all) => cpu_of(all, browser_pid, (cmd) => cmd.includes('--type=renderer'))],
-                                  ['browser', (all) => cpu_of(all, browser_pid)]]);
+    figures[what] = await shares([['renderer', renderer], ['browser', whole]]);
     await page.close();
   }
   await context.close();
@@ -310,7 +315,8 @@ const shots = path.dirname(site);
     console.log(`  offline copy ${ms(m.offline)}`);
   }
   console.log('a bare canvas, the browser alone              renderer  browser');
-  for (const [what, f] of Object.entries(bare)) console.log(`${what.padEnd(44)} ${pc(f.renderer)} ${pc(f.browser)}`);
+  for (const [what, f] of Object.entries(bare))
+    console.log(`${what.padEnd(44)} ${pc(f.renderer)} ${pc(f.browser)}`);
   console.log(`screenshots: ${path.join(shots, 'bench-*.png')}`);
 })().catch((e) => {
   console.error(e);
