@@ -36,7 +36,7 @@ static bool is_dir(const std::string &path) {
 // opens its pictures again at every level, and reading the folder for each open was most of a
 // headless run's time. Any file made, renamed or removed in the folder changes its time; a listing
 // read in the same clock step as that change is not trusted, since a second change in that step
-// would leave the time as it was.
+// would leave the time as it was. The program's own writes forget what they change outright.
 struct folder_listing {
   std::string dir;
   timespec changed{}, read{};
@@ -54,6 +54,17 @@ static bool later(const timespec &a, const timespec &b) {
 static folder_listing listings[4];
 static int next_listing;
 
+// The clock the file times step with. The page's C library has no coarse clock, and its file times
+// count whole seconds: there the clock does too, so that a listing read in the second of a change,
+// which the page's own script may follow with another (the stored scores), is never trusted.
+static timespec clock_now() {
+  timespec t{};
+  if (clock_gettime(CLOCK_REALTIME_COARSE, &t) == 0) return t;
+  clock_gettime(CLOCK_REALTIME, &t);
+  t.tv_nsec = 0;
+  return t;
+}
+
 static const std::vector<std::string> *listing_of(const std::string &dir) {
   struct stat st;
   if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return nullptr;
@@ -66,7 +77,7 @@ static const std::vector<std::string> *listing_of(const std::string &dir) {
   if (!l) l = &listings[next_listing++ % 4];
   l->dir = dir;
   l->changed = st.st_mtim;
-  clock_gettime(CLOCK_REALTIME_COARSE, &l->read);
+  l->read = clock_now();
   l->names.clear();
   while (dirent *e = readdir(d)) l->names.push_back(e->d_name);
   closedir(d);
@@ -264,7 +275,7 @@ static std::FILE *open_reading(const std::string &path, off_t largest) {
     return open_copy(slot->bytes);
   }
   file_copy c;
-  clock_gettime(CLOCK_REALTIME_COARSE, &c.read);
+  c.read = clock_now();
   std::string bytes;
   char buf[8192];
   for (ssize_t n; !refused && (n = read(fd, buf, sizeof buf)) != 0;) {
@@ -287,15 +298,25 @@ static std::FILE *open_reading(const std::string &path, off_t largest) {
   return open_copy(copy);
 }
 
+// A file the program writes, and the listing of its folder, are read again when next asked for.
+static void forget(const std::string &dir, const std::string &path) {
+  for (folder_listing &l : listings)
+    if (l.dir == dir) l.dir.clear();
+  for (file_copy &c : copies)
+    if (c.path == path) c.bytes.reset();
+}
+
 static std::FILE *open_file(const char *name, const char *mode, bool writing, off_t largest = largest_data) {
   std::string found = find_in(save_dir, name);
   if (!found.empty()) {
     std::string path = save_dir + "/" + found;
+    if (writing) forget(save_dir, path);
     return writing ? std::fopen(path.c_str(), mode) : open_reading(path, largest);
   }
   if (writing) {
     if (save_dir.empty()) return errno = ENOENT, nullptr;
     if (!disk_make_dirs(save_dir)) return nullptr;
+    forget(save_dir, save_dir + "/" + name);
     return std::fopen((save_dir + "/" + name).c_str(), mode);
   }
   found = find_in(data_dir, name);
@@ -358,8 +379,10 @@ static bool write_file(const char *name, const void *data, std::size_t size, std
   std::string found = find_in(save_dir, name);
   std::string path = save_dir + "/" + (found.empty() ? std::string(name) : found), target;
   mode_t mode; // a new score table is as readable as any other file of the user's
-  if (!disk_replace_target(path, target, mode, why) || !disk_replace(target, data, size, mode, true, why))
-    return why = "cannot write " + path + ": " + why, false;
+  const bool written =
+      disk_replace_target(path, target, mode, why) && disk_replace(target, data, size, mode, true, why);
+  forget(save_dir, path);
+  if (!written) return why = "cannot write " + path + ": " + why, false;
   return !keeper || keeper(name, data, size, why);
 }
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -169,6 +170,25 @@ TEST_F(data_files, reads_see_every_change_made_meanwhile) {
     EXPECT_EQ(read_via_pc(c.name), c.reads) << c.change;
     EXPECT_EQ(read_via_pc(c.name), c.reads) << c.change << " (read twice)";
   }
+}
+
+// Where file times count whole seconds (the page's), a file the program writes leaves its folder's time
+// as it was within that second: what it wrote must still be read, and not an old copy of it.
+TEST_F(data_files, its_own_writes_are_read_back_where_file_times_step_by_seconds) {
+  std::string dir = make_temp_dir();
+  pc_setdir(dir);
+  // the folder last changed a minute ago, on a whole second
+  const timespec then[2] = {{std::time(nullptr) - 60, 0}, {std::time(nullptr) - 60, 0}};
+  auto keep_folder_time = [&] { ASSERT_EQ(utimensat(AT_FDCWD, dir.c_str(), then, 0), 0); };
+  keep_folder_time();
+  EXPECT_EQ(read_via_pc("hscr.dat"), "(none)"); // the folder read and kept
+  std::string why;
+  ASSERT_TRUE(pc_writefile("hscr.dat", "new", 3, why)) << why;
+  keep_folder_time();
+  EXPECT_EQ(read_via_pc("hscr.dat"), "new");
+  ASSERT_TRUE(pc_writefile("hscr.dat", "two", 3, why)) << why; // same size
+  keep_folder_time();
+  EXPECT_EQ(read_via_pc("hscr.dat"), "two");
 }
 
 TEST_F(data_files, write_file_replaces_whole_and_keeps_the_names_case) {
