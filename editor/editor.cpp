@@ -437,8 +437,8 @@ bool check(session &s) {
   if (!e.marks.proving) return e.marks.proving = true;
   if (s.idle < proof_delay + 1) return false;
   // Any input stops the proof, and the window is looked after while it works: the level is about to
-  // change, and the player never waits for a proof of the level as it was.
-  // Once a tick, which a headless run's virtual time never reaches while the proof works.
+  // change, and the player never waits for a proof of the level as it was. It is looked at once a
+  // tick, which a headless run's virtual time never reaches while the proof works.
   uint32_t asked = bios_ticks_unpolled();
   const ballloop l = prove_level(shown(s), [&] {
     if (bios_ticks_unpolled() == asked) return true;

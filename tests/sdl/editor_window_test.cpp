@@ -59,8 +59,11 @@ bool hold_button(const windowed &g, std::string &title) {
 
 const char set[] = "# A set of one.\nlevel Start\nchance 4\n 4 |..3333..............|\n";
 
-// The editor on set.txt in g's folder, up once the window's title names the file; that title.
-testing::AssertionResult open_editor(windowed &g, std::string &title) {
+// The editor on `text` as set.txt in a folder of its own, up once the window's title names the file;
+// that title.
+testing::AssertionResult open_editor(windowed &g, const std::string &text, std::string &title) {
+  g.dir = make_temp_dir();
+  write_text(g.dir + "/set.txt", text);
   const std::string why = start_windowed(g, {"--edit", "set.txt"});
   if (!why.empty()) return testing::AssertionFailure() << why;
   if (!wait_until(20, [&] { return (title = title_of(g)).rfind("Tiptoo! editor - set.txt", 0) == 0; }))
@@ -71,10 +74,8 @@ testing::AssertionResult open_editor(windowed &g, std::string &title) {
 TEST(editor_window, the_mouse_places_the_title_marks_and_leaving_asks) {
   if (!have_window_tools()) GTEST_SKIP() << no_window_tools;
   windowed g;
-  g.dir = make_temp_dir();
-  write_text(g.dir + "/set.txt", set);
   std::string title;
-  ASSERT_TRUE(open_editor(g, title));
+  ASSERT_TRUE(open_editor(g, set, title));
   EXPECT_FALSE(marked(title)) << title;
   // the editor's screen is up once its panel is: the panel's grey right of the frame
   std::vector<uint32_t> before;
@@ -132,17 +133,15 @@ bool asking(const windowed &g) {
 TEST(editor_window, closing_the_window_asks_when_a_change_is_unsaved_and_else_ends_at_once) {
   if (!have_window_tools()) GTEST_SKIP() << no_window_tools;
   windowed g;
-  g.dir = make_temp_dir();
-  write_text(g.dir + "/set.txt", set);
   std::string title;
-  ASSERT_TRUE(open_editor(g, title));
+  ASSERT_TRUE(open_editor(g, set, title));
   // nothing changed: the close ends the editor at once, the file as it was
   ASSERT_TRUE(x_close_window(g.fd, g.window));
   ASSERT_EQ(wait_for_end(g, 10), "") << "after the window was closed";
   EXPECT_EQ(g.status, 0) << program_stderr(g);
   EXPECT_EQ(read_text(g.dir + "/set.txt"), set);
 
-  ASSERT_TRUE(open_editor(g, title));
+  ASSERT_TRUE(open_editor(g, set, title));
   // a brick where the cursor starts, by the keyboard
   x_shell(g.x.display, "xdotool key space");
   ASSERT_TRUE(wait_until(10, [&] { return marked(title = title_of(g)); })) << title;
@@ -185,12 +184,10 @@ testing::AssertionResult proving(const windowed &g) {
 TEST(editor_window, a_key_while_a_long_proof_works_is_answered_at_once) {
   if (!have_window_tools()) GTEST_SKIP() << no_window_tools;
   windowed g;
-  g.dir = make_temp_dir();
-  // the Grand finale: its many walls take the proof seconds
-  write_text(g.dir + "/set.txt",
-             read_text(std::string(TIPTOO_SOURCE_DIR) + "/assets/levels/36-grand-finale.txt"));
   std::string title;
-  ASSERT_TRUE(open_editor(g, title));
+  // the Grand finale: its many walls take the proof seconds
+  ASSERT_TRUE(open_editor(g, read_text(std::string(TIPTOO_SOURCE_DIR) + "/assets/levels/36-grand-finale.txt"),
+                          title));
   ASSERT_TRUE(proving(g));
   // a brick by the keyboard: placed and marked in the title long before the proof could have ended
   x_shell(g.x.display, "xdotool key space");
